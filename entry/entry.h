@@ -1,0 +1,41 @@
+// The conversion behind the OK button: reshape the raw entry, keep what can belong to an
+// amount, check it, and spell it or answer with the prompt.
+//
+// Nothing here reads the locale: the regional decimal separator comes from the caller.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kwotomat {
+
+struct ConversionResult {
+  // The reshaped entry, to be written back into the amount field.
+  std::string normalized;
+  // True when the filtered entry reads as an amount in range.
+  bool valid = false;
+  // The spelled amount ("- " in front for a negative entry), or the entry prompt.
+  std::string line;
+};
+
+// The whole pipeline. Never throws on any input, well-formed UTF-8 or not.
+// `decimal_separator` is the user's regional separator, ',' or '.'.
+[[nodiscard]] ConversionResult ProcessEntry(std::string_view raw, char decimal_separator);
+
+// Moves the decimal separator into shape and cuts the fraction to two characters (never
+// rounds): ".567" -> "0.56", "12," -> "12", "12,345" -> "12,34". Works on characters,
+// so a multi-byte character is kept whole or dropped whole.
+[[nodiscard]] std::string NormalizeEntry(std::string_view text);
+
+// The trimmed text with everything but "0"-"9", "." and "," dropped.
+[[nodiscard]] std::string KeepAmountChars(std::string_view text);
+
+// True when the trimmed text is not empty, holds only digits and at most one separator,
+// and that separator is `decimal_separator`. Digits may be absent on either side of it:
+// ".", "5." and ".5" are amounts.
+[[nodiscard]] bool IsAmountValid(std::string_view text, char decimal_separator);
+
+// True when the whole part of a valid amount has at most 15 digits, leading zeros aside.
+[[nodiscard]] bool IsAmountInRange(std::string_view text);
+
+}  // namespace kwotomat
