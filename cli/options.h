@@ -1,0 +1,47 @@
+// slownie's command line: options, amounts, the help and version texts, and the default
+// decimal separator.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace kwotomat::cli {
+
+enum class Action { kConvert, kHelp, kVersion };
+
+struct Options {
+  Action action = Action::kConvert;
+  // Four tab-separated fields per entry instead of the words alone.
+  bool tsv = false;
+  // The separator given with -d; unset means the locale's.
+  std::optional<char> separator;
+  // The amounts given as arguments, in order (views into the arguments); none means
+  // standard input.
+  std::vector<std::string_view> amounts;
+};
+
+// A command line that cannot be used; the message is in Polish, without the program name.
+struct UsageError {
+  std::string message;
+};
+
+// Reads the arguments after the program name. Options may stand anywhere before "--";
+// an argument of "-" alone or of "-" followed by a digit, "." or "," is an amount.
+// -h/--help and --version win over whatever follows them.
+[[nodiscard]] std::variant<Options, UsageError> ParseArguments(
+    std::span<const std::string_view> args);
+
+// ',' when the locale's decimal point is exactly ",", else '.'.
+[[nodiscard]] char SeparatorFromLocale(std::string_view decimal_point);
+
+// The usage text for -h/--help, in Polish, ending in a line break.
+[[nodiscard]] std::string_view HelpText();
+
+// "slownie " and the project version, ending in a line break.
+[[nodiscard]] std::string VersionText();
+
+}  // namespace kwotomat::cli

@@ -1,0 +1,242 @@
+#include "cli/slownie.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "cli/lines.h"
+#include "cli/options.h"
+#include "cli/tsv.h"
+#include "entry/entry.h"
+#include "spell/words.h"
+
+namespace kwotomat::cli {
+
+namespace {
+
+constexpr std::size_t kReadChunkBytes = 64 * 1024;
+// Output is written once per input chunk; this only bounds the buffer when one chunk's
+// answers run long (a chunk of empty lines turns into a prompt per byte in --tsv).
+constexpr std::size_t kOutputFlushBytes = 1024 * 1024;
+// Windows takes an unsigned int count, so no call asks for more than this.
+constexpr std::size_t kMaxIoBytes = std::size_t{1} << 30;
+
+// The only lines that know the platform's names for the POSIX calls.
+[[nodiscard]] long long ReadSome(int fd, char* buffer, std::size_t size) {
+#ifdef _WIN32
+  return _read(fd, buffer, static_cast<unsigned>(std::min(size, kMaxIoBytes)));
+#else
+  return ::read(fd, buffer, std::min(size, kMaxIoBytes));
+#endif
+}
+
+[[nodiscard]] long long WriteSome(int fd, const char* data, std::size_t size) {
+#ifdef _WIN32
+  return _write(fd, data, static_cast<unsigned>(std::min(size, kMaxIoBytes)));
+#else
+  return ::write(fd, data, std::min(size, kMaxIoBytes));
+#endif
+}
+
+[[nodiscard]] int CloseFd(int fd) {
+#ifdef _WIN32
+  return _close(fd);
+#else
+  return ::close(fd);
+#endif
+}
+
+[[noreturn]] void ThrowErrno(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+// Writes all of `text` through short writes and interrupted calls; false with errno set
+// when the descriptor refuses.
+[[nodiscard]] bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const long long written = WriteSome(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      // A write that takes nothing would otherwise loop for ever.
+      if (written == 0) errno = EIO;
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// A message on standard error. When standard error itself fails there is nowhere left to
+// report that, so the result is dropped.
+void Complain(int fd, std::string_view message) {
+  std::string line = "slownie: ";
+  line += message;
+  line += '\n';
+  static_cast<void>(WriteAll(fd, line));
+}
+
+// Buffered standard output whose every failure is an exception naming the step.
+class Output {
+ public:
+  explicit Output(int fd) : fd_(fd) {}
+
+  void Append(std::string_view text) {
+    buffer_ += text;
+    if (buffer_.size() >= kOutputFlushBytes) Flush();
+  }
+
+  void Flush() {
+    if (!WriteAll(fd_, buffer_)) ThrowErrno("błąd zapisu na standardowe wyjście");
+    buffer_.clear();
+  }
+
+  void Close() {
+    Flush();
+    if (CloseFd(fd_) != 0) ThrowErrno("błąd zamknięcia standardowego wyjścia");
+  }
+
+ private:
+  int fd_;
+  std::string buffer_;
+};
+
+// Answers entries one by one and remembers whether all of them were amounts.
+class Converter {
+ public:
+  Converter(Output& out, int err_fd, bool tsv, char separator)
+      : out_(out), err_fd_(err_fd), tsv_(tsv), separator_(separator) {}
+
+  // `place` names the entry in a message: "wiersz 3" or "argument 2".
+  void Entry(std::string_view raw, std::string_view place) {
+    const ConversionResult result = ProcessEntry(raw, separator_);
+    if (tsv_) {
+      Record(EscapeField(raw), EscapeField(result.normalized), result.valid, result.line);
+    } else {
+      if (result.valid) out_.Append(result.line);
+      out_.Append("\n");
+    }
+    if (!result.valid) {
+      Invalid(place, "„" + EscapeField(raw) + "” nie jest kwotą");
+    }
+  }
+
+  void TooLong(std::string_view place) {
+    if (tsv_) {
+      Record("", "", false, kEntryPrompt);
+    } else {
+      out_.Append("\n");
+    }
+    Invalid(place, "wiersz jest za długi (ponad " + std::to_string(kMaxLineBytes) + " bajtów)");
+  }
+
+  [[nodiscard]] bool all_valid() const { return all_valid_; }
+
+ private:
+  void Record(std::string_view entry, std::string_view normalized, bool valid,
+              std::string_view line) {
+    out_.Append(entry);
+    out_.Append("\t");
+    out_.Append(normalized);
+    out_.Append(valid ? "\t1\t" : "\t0\t");
+    // The words and the prompt hold no control bytes, but escaping keeps every field alike.
+    out_.Append(EscapeField(line));
+    out_.Append("\n");
+  }
+
+  void Invalid(std::string_view place, std::string_view what) {
+    all_valid_ = false;
+    std::string message(place);
+    message += ": ";
+    message += what;
+    Complain(err_fd_, message);
+  }
+
+  Output& out_;
+  int err_fd_;
+  bool tsv_;
+  char separator_;
+  bool all_valid_ = true;
+};
+
+void ConvertArguments(std::span<const std::string_view> amounts, Converter& converter) {
+  for (std::size_t i = 0; i < amounts.size(); ++i) {
+    converter.Entry(amounts[i], "argument " + std::to_string(i + 1));
+  }
+}
+
+void ConvertStream(int in_fd, Output& out, Converter& converter) {
+  LineSplitter splitter(kMaxLineBytes);
+  std::uint64_t number = 0;
+  const LineSplitter::Callback on_line = [&](const Line& line) {
+    const std::string place = "wiersz " + std::to_string(++number);
+    if (line.too_long) {
+      converter.TooLong(place);
+    } else {
+      converter.Entry(line.text, place);
+    }
+  };
+  std::vector<char> buffer(kReadChunkBytes);
+  for (;;) {
+    // Whoever waits for the answers (a person at a terminal, a coprocess) gets them
+    // before slownie waits for more input; a batch still costs one write per chunk.
+    out.Flush();
+    const long long got = ReadSome(in_fd, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ThrowErrno("błąd odczytu standardowego wejścia");
+    if (got == 0) break;
+    splitter.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)), on_line);
+  }
+  splitter.Finish(on_line);
+}
+
+}  // namespace
+
+int RunSlownie(std::span<const std::string_view> args, char locale_separator, Streams streams) {
+  const std::variant<Options, UsageError> parsed = ParseArguments(args);
+  if (const auto* error = std::get_if<UsageError>(&parsed)) {
+    Complain(streams.err, error->message);
+    Complain(streams.err, "więcej w „slownie --help”");
+    return kExitTrouble;
+  }
+  const Options& options = std::get<Options>(parsed);
+  try {
+    Output out(streams.out);
+    int status = kExitOk;
+    switch (options.action) {
+      case Action::kHelp:
+        out.Append(HelpText());
+        break;
+      case Action::kVersion:
+        out.Append(VersionText());
+        break;
+      case Action::kConvert: {
+        Converter converter(out, streams.err, options.tsv,
+                            options.separator.value_or(locale_separator));
+        if (options.amounts.empty()) {
+          ConvertStream(streams.in, out, converter);
+        } else {
+          ConvertArguments(options.amounts, converter);
+        }
+        if (!converter.all_valid()) status = kExitInvalidEntry;
+        break;
+      }
+    }
+    out.Close();
+    return status;
+  } catch (const std::system_error& e) {
+    Complain(streams.err, e.what());
+    return kExitTrouble;
+  }
+}
+
+}  // namespace kwotomat::cli

@@ -1,0 +1,136 @@
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "cli/tsv.h"
+
+namespace kwotomat::cli {
+namespace {
+
+[[nodiscard]] std::variant<Options, UsageError> Parse(const std::vector<std::string>& args) {
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  return ParseArguments(views);
+}
+
+std::ostream& PrintArgs(std::ostream& os, const std::vector<std::string>& args) {
+  os << "slownie";
+  for (const std::string& arg : args) os << " '" << EscapeField(arg) << "'";
+  return os;
+}
+
+struct ParseCase {
+  std::vector<std::string> args;
+  Action action;
+  bool tsv;
+  std::optional<char> separator;
+  std::vector<std::string> amounts;
+};
+
+std::ostream& operator<<(std::ostream& os, const ParseCase& c) { return PrintArgs(os, c.args); }
+
+class ParseArgumentsTable : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseArgumentsTable, ReadsOptionsAndAmounts) {
+  const ParseCase& c = GetParam();
+  const auto parsed = Parse(c.args);
+  const Options* options = std::get_if<Options>(&parsed);
+  ASSERT_NE(options, nullptr) << std::get<UsageError>(parsed).message;
+  EXPECT_EQ(options->action, c.action);
+  EXPECT_EQ(options->tsv, c.tsv);
+  EXPECT_EQ(options->separator, c.separator);
+  EXPECT_EQ(std::vector<std::string>(options->amounts.begin(), options->amounts.end()), c.amounts);
+}
+
+constexpr Action kConvert = Action::kConvert;
+
+INSTANTIATE_TEST_SUITE_P(
+    Convert, ParseArgumentsTable,
+    testing::Values(
+        ParseCase{{}, kConvert, false, std::nullopt, {}},
+        ParseCase{{"12,50", "7"}, kConvert, false, std::nullopt, {"12,50", "7"}},
+        // Negative amounts and a lone "-" are amounts, not options.
+        ParseCase{
+            {"-5", "-.5", "-,5", "-"}, kConvert, false, std::nullopt, {"-5", "-.5", "-,5", "-"}},
+        ParseCase{{"5", "--tsv", "6"}, kConvert, true, std::nullopt, {"5", "6"}},
+        ParseCase{
+            {"--", "-d", "--tsv", "--"}, kConvert, false, std::nullopt, {"-d", "--tsv", "--"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Separator, ParseArgumentsTable,
+    testing::Values(ParseCase{{"-d,"}, kConvert, false, ',', {}},
+                    ParseCase{{"-d", ".", "1"}, kConvert, false, '.', {"1"}},
+                    ParseCase{{"--decimal-separator=,"}, kConvert, false, ',', {}},
+                    ParseCase{{"--decimal-separator", "."}, kConvert, false, '.', {}},
+                    ParseCase{{"-d", ",", "-d."}, kConvert, false, '.', {}}));
+
+// Help and version end the reading, so nothing after them can fail.
+INSTANTIATE_TEST_SUITE_P(
+    HelpAndVersion, ParseArgumentsTable,
+    testing::Values(ParseCase{{"-h"}, Action::kHelp, false, std::nullopt, {}},
+                    ParseCase{{"5", "--help", "-x"}, Action::kHelp, false, std::nullopt, {"5"}},
+                    ParseCase{{"--version", "--help"}, Action::kVersion, false, std::nullopt, {}}));
+
+struct UsageCase {
+  std::vector<std::string> args;
+  std::string message;
+};
+
+std::ostream& operator<<(std::ostream& os, const UsageCase& c) { return PrintArgs(os, c.args); }
+
+class ParseArgumentsRejects : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(ParseArgumentsRejects, WithAPolishMessage) {
+  const auto parsed = Parse(GetParam().args);
+  const UsageError* error = std::get_if<UsageError>(&parsed);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseArgumentsRejects,
+    testing::Values(
+        UsageCase{{"-x"}, "nieznana opcja „-x”"},
+        UsageCase{{"5", "--bogus=1"}, "nieznana opcja „--bogus”"},
+        // No abbreviations of long options.
+        UsageCase{{"--decimal", ","}, "nieznana opcja „--decimal”"},
+        UsageCase{{"-d"}, "opcja „-d” wymaga wartości „,” lub „.”"},
+        UsageCase{{"--decimal-separator"},
+                  "opcja „--decimal-separator” wymaga wartości „,” lub „.”"},
+        UsageCase{{"-d", ";", "5"}, "separator dziesiętny musi być „,” lub „.”, a nie „;”"},
+        UsageCase{{"-d,,"}, "separator dziesiętny musi być „,” lub „.”, a nie „,,”"},
+        UsageCase{{"--decimal-separator="}, "separator dziesiętny musi być „,” lub „.”, a nie „”"},
+        UsageCase{{"--tsv=1"}, "opcja „--tsv” nie przyjmuje wartości"},
+        UsageCase{{"--help="}, "opcja „--help” nie przyjmuje wartości"},
+        // Control bytes reach the terminal escaped.
+        UsageCase{{"-\x1b[2J"}, "nieznana opcja „-\\x1b[2J”"}));
+
+struct LocaleCase {
+  std::string decimal_point;
+  char separator;
+};
+
+std::ostream& operator<<(std::ostream& os, const LocaleCase& c) {
+  return os << "decimal point \"" << c.decimal_point << "\"";
+}
+
+class SeparatorFromLocaleTable : public testing::TestWithParam<LocaleCase> {};
+
+TEST_P(SeparatorFromLocaleTable, CommaOnlyForAComma) {
+  EXPECT_EQ(SeparatorFromLocale(GetParam().decimal_point), GetParam().separator);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SeparatorFromLocaleTable,
+                         testing::Values(LocaleCase{",", ','}, LocaleCase{".", '.'},
+                                         LocaleCase{"", '.'}, LocaleCase{",,", '.'},
+                                         // The Arabic decimal separator, U+066B.
+                                         LocaleCase{"٫", '.'}));
+
+}  // namespace
+}  // namespace kwotomat::cli

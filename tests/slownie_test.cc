@@ -1,0 +1,528 @@
+// The built slownie program, run end to end with files or pipes as its standard streams.
+#include "cli/slownie.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <locale.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/tsv.h"
+#include "entry/entry.h"
+#include "spell/words.h"
+
+namespace kwotomat::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using testing::HasSubstr;
+
+constexpr const char* kSlownie = SLOWNIE_PATH;
+const std::string kPrompt(kEntryPrompt);
+constexpr auto kAnswerTimeout = std::chrono::seconds(10);
+
+struct Outcome {
+  // The exit status, or minus the signal that ended the program.
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::ostream& operator<<(std::ostream& os, const Outcome& o) {
+  return os << "status " << o.status << ", stdout \"" << EscapeField(o.out) << "\", stderr \""
+            << EscapeField(o.err) << "\"";
+}
+
+[[nodiscard]] std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, std::string_view data) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+// The lines of a text that ends in LF, endings removed.
+[[nodiscard]] std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (std::size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n')) {
+    lines.push_back(text.substr(0, lf));
+    text.remove_prefix(lf + 1);
+  }
+  EXPECT_TRUE(text.empty()) << "no line ending after \"" << EscapeField(text) << "\"";
+  return lines;
+}
+
+[[nodiscard]] bool HasControlBytesBesidesLf(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 32 && c != '\n') || byte == 127) return true;
+  }
+  return false;
+}
+
+// Starts slownie with `args` in an environment of just the given locale; -1 on failure.
+[[nodiscard]] pid_t Spawn(std::vector<std::string> args, const std::string& locale,
+                          const posix_spawn_file_actions_t* actions) {
+  args.insert(args.begin(), kSlownie);
+  std::vector<std::string> env = {"LC_ALL=" + locale};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp = {env[0].data(), nullptr};
+  pid_t pid = -1;
+  const int error = posix_spawn(&pid, kSlownie, actions, nullptr, argv.data(), envp.data());
+  if (error != 0) {
+    ADD_FAILURE() << "posix_spawn " << kSlownie << ": " << std::strerror(error);
+    return -1;
+  }
+  return pid;
+}
+
+[[nodiscard]] int Wait(pid_t pid) {
+  if (pid < 0) return -1;
+  int wait_status = 0;
+  while (waitpid(pid, &wait_status, 0) < 0) {
+    if (errno != EINTR) {
+      ADD_FAILURE() << "waitpid: " << std::strerror(errno);
+      return -1;
+    }
+  }
+  return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -WTERMSIG(wait_status);
+}
+
+// One line from `fd`, LF included; nullopt when none arrives in time or the stream ends.
+[[nodiscard]] std::optional<std::string> ReadLine(int fd) {
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerTimeout;
+  std::string line;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = poll(&ready, 1, static_cast<int>(left.count()));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) return std::nullopt;
+    char c = 0;
+    if (read(fd, &c, 1) != 1) return std::nullopt;
+    line += c;
+    if (c == '\n') return line;
+  }
+}
+
+struct Redirects {
+  std::string locale = "C";
+  // Empty: a file holding the input.
+  fs::path stdin_path;
+  // Empty: a file that the outcome then reads.
+  fs::path stdout_path;
+};
+
+class SlownieTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "slownie_test_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+    dir_ = pattern;
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  // Runs slownie to its end with `input` as standard input.
+  [[nodiscard]] Outcome Run(const std::vector<std::string>& args, std::string_view input,
+                            const Redirects& redirects = {}) const {
+    fs::path in = redirects.stdin_path;
+    if (in.empty()) {
+      in = dir_ / "in";
+      WriteFile(in, input);
+    }
+    const fs::path out = redirects.stdout_path.empty() ? dir_ / "out" : redirects.stdout_path;
+    const fs::path err = dir_ / "err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    Outcome outcome;
+    outcome.status = Wait(Spawn(args, redirects.locale, &actions));
+    posix_spawn_file_actions_destroy(&actions);
+    if (redirects.stdout_path.empty()) outcome.out = ReadFile(out);
+    outcome.err = ReadFile(err);
+    return outcome;
+  }
+
+  fs::path dir_;
+};
+
+struct CommandCase {
+  std::vector<std::string> args;
+  std::string input;
+  int status;
+  std::string out;
+  // A part of standard error; empty when nothing may be written there.
+  std::string err_part;
+};
+
+std::ostream& operator<<(std::ostream& os, const CommandCase& c) {
+  os << "slownie";
+  for (const std::string& arg : c.args) os << " '" << EscapeField(arg) << "'";
+  return os << " < \"" << EscapeField(c.input) << "\"";
+}
+
+class CommandTable : public SlownieTest, public testing::WithParamInterface<CommandCase> {};
+
+TEST_P(CommandTable, AnswersAndExitStatus) {
+  const CommandCase& c = GetParam();
+  const Outcome outcome = Run(c.args, c.input);
+  EXPECT_EQ(outcome.status, c.status) << outcome;
+  EXPECT_EQ(outcome.out, c.out) << outcome;
+  if (c.err_part.empty()) {
+    EXPECT_EQ(outcome.err, "");
+  } else {
+    EXPECT_THAT(outcome.err, HasSubstr(c.err_part));
+  }
+  EXPECT_FALSE(HasControlBytesBesidesLf(outcome.err)) << outcome;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandTable,
+    testing::Values(
+        CommandCase{{"-d,", "12,50"}, "", 0, "dwanaście złotych i pięćdziesiąt groszy\n", ""},
+        CommandCase{{"-5"}, "", 0, "- pięć złotych i zero groszy\n", ""},
+        // Arguments win over standard input.
+        CommandCase{{"5"}, "7\n", 0, "pięć złotych i zero groszy\n", ""},
+        CommandCase{{"-d", ",", "5", "abc", "7,5"},
+                    "",
+                    1,
+                    "pięć złotych i zero groszy\n\nsiedem złotych i pięćdziesiąt groszy\n",
+                    "slownie: argument 2: „abc” nie jest kwotą\n"},
+        CommandCase{{"--", "-d"}, "", 1, "\n", "slownie: argument 1: „-d” nie jest kwotą\n"},
+        CommandCase{{"--tsv", "-d,", "1,5", "x\ty", "-2"},
+                    "",
+                    1,
+                    "1,5\t1,5\t1\tjeden złoty i pięćdziesiąt groszy\n"
+                    "x\\ty\tx\\ty\t0\t" +
+                        kPrompt +
+                        "\n"
+                        "-2\t-2\t1\t- dwa złote i zero groszy\n",
+                    "slownie: argument 2: „x\\ty” nie jest kwotą\n"}));
+
+// The default comes from the locale, which is "C" here: a decimal point.
+INSTANTIATE_TEST_SUITE_P(Separator, CommandTable,
+                         testing::Values(CommandCase{{"7.5", "7,5"},
+                                                     "",
+                                                     1,
+                                                     "siedem złotych i pięćdziesiąt groszy\n\n",
+                                                     "argument 2: „7,5”"},
+                                         CommandCase{{"-d", ".", "7.5", "7,5"},
+                                                     "",
+                                                     1,
+                                                     "siedem złotych i pięćdziesiąt groszy\n\n",
+                                                     "argument 2: „7,5”"},
+                                         CommandCase{{"--decimal-separator=,", "7,5", "7.5"},
+                                                     "",
+                                                     1,
+                                                     "siedem złotych i pięćdziesiąt groszy\n\n",
+                                                     "argument 2: „7.5”"},
+                                         CommandCase{{"--decimal-separator", ",", "7,5"},
+                                                     "",
+                                                     0,
+                                                     "siedem złotych i pięćdziesiąt groszy\n",
+                                                     ""}));
+
+INSTANTIATE_TEST_SUITE_P(
+    StandardInput, CommandTable,
+    testing::Values(
+        CommandCase{{}, "", 0, "", ""},
+        CommandCase{{"-d,"},
+                    "12,50\n7\n",
+                    0,
+                    "dwanaście złotych i pięćdziesiąt groszy\nsiedem złotych i zero groszy\n",
+                    ""},
+        // The last line has no ending.
+        CommandCase{{}, "1\n2", 0, "jeden złoty i zero groszy\ndwa złote i zero groszy\n", ""},
+        CommandCase{{"--tsv", "-d,"},
+                    "1,5\r\n2\r\n",
+                    0,
+                    "1,5\t1,5\t1\tjeden złoty i pięćdziesiąt groszy\n"
+                    "2\t2\t1\tdwa złote i zero groszy\n",
+                    ""},
+        // A CR that does not stand right before the LF stays in the entry.
+        CommandCase{
+            {"--tsv"}, "1\r2\n", 0, "1\\r2\t1\\r2\t1\tdwanaście złotych i zero groszy\n", ""},
+        CommandCase{{"--tsv"},
+                    "abc\r\r\n",
+                    1,
+                    "abc\\r\tabc\t0\t" + kPrompt + "\n",
+                    "slownie: wiersz 1: „abc\\r” nie jest kwotą\n"},
+        CommandCase{{},
+                    "5\n\nabc\n",
+                    1,
+                    "pięć złotych i zero groszy\n\n\n",
+                    "slownie: wiersz 2: „” nie jest kwotą\n"
+                    "slownie: wiersz 3: „abc” nie jest kwotą\n"},
+        // Trimming drops the leading ESC from the normalized field only.
+        CommandCase{{"--tsv"},
+                    "\x1b[Kx\a\0\\\n"s,
+                    1,
+                    "\\x1b[Kx\\x07\\x00\\\\\t[Kx\\x07\\x00\\\\\t0\t" + kPrompt + "\n",
+                    "slownie: wiersz 1: „\\x1b[Kx\\x07\\x00\\\\” nie jest kwotą\n"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Usage, CommandTable,
+    testing::Values(CommandCase{{"-x", "5"}, "", 2, "", "slownie: nieznana opcja „-x”\n"},
+                    CommandCase{{"5", "-d"}, "", 2, "", "slownie: opcja „-d” wymaga wartości"},
+                    CommandCase{{"-d", ";", "5"}, "", 2, "", "a nie „;”"},
+                    CommandCase{{"--tsv=1"}, "5\n", 2, "", "„--tsv” nie przyjmuje wartości"}));
+
+TEST_F(SlownieTest, HelpAndVersion) {
+  const Outcome help = Run({"--help"}, "");
+  EXPECT_EQ(help.status, 0) << help;
+  EXPECT_TRUE(help.out.starts_with("Użycie: slownie [OPCJE] [KWOTA...]\n")) << help;
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(Run({"-h"}, "").out, help.out);
+
+  const Outcome version = Run({"--version"}, "");
+  EXPECT_EQ(version.status, 0) << version;
+  EXPECT_EQ(version.out, "slownie "s + KWOTOMAT_VERSION + "\n");
+}
+
+TEST_F(SlownieTest, DefaultSeparatorFollowsAPolishLocale) {
+  constexpr const char* kPolish = "pl_PL.UTF-8";
+  const locale_t polish = newlocale(LC_NUMERIC_MASK, kPolish, static_cast<locale_t>(0));
+  if (polish == static_cast<locale_t>(0)) GTEST_SKIP() << kPolish << " is not installed";
+  freelocale(polish);
+  Redirects redirects;
+  redirects.locale = kPolish;
+  const Outcome outcome = Run({"7,5", "7.5"}, "", redirects);
+  EXPECT_EQ(outcome.status, 1) << outcome;
+  EXPECT_EQ(outcome.out, "siedem złotych i pięćdziesiąt groszy\n\n");
+}
+
+TEST_F(SlownieTest, WriteErrorExitsTwoNamingTheReason) {
+  const fs::path full = "/dev/full";
+  if (!fs::exists(full)) GTEST_SKIP() << full << " does not exist here";
+  std::string many_lines;
+  for (int i = 0; i < 100000; ++i) many_lines += "123.45\n";
+  Redirects redirects;
+  redirects.stdout_path = full;
+  const std::string message =
+      "slownie: błąd zapisu na standardowe wyjście: "s + std::strerror(ENOSPC) + "\n";
+  for (const auto& [args, input] :
+       std::vector<std::pair<std::vector<std::string>, std::string>>{{{"5"}, ""},
+                                                                     {{"--help"}, ""},
+                                                                     {{"--version"}, ""},
+                                                                     {{"--tsv"}, "5\n"},
+                                                                     {{}, many_lines}}) {
+    const Outcome outcome = Run(args, input, redirects);
+    EXPECT_EQ(outcome.status, 2) << outcome;
+    EXPECT_EQ(outcome.err, message) << outcome;
+  }
+}
+
+TEST_F(SlownieTest, ReadErrorExitsTwoNamingTheReason) {
+  Redirects redirects;
+  redirects.stdin_path = dir_;
+  const Outcome outcome = Run({}, "", redirects);
+  EXPECT_EQ(outcome.status, 2) << outcome;
+  EXPECT_EQ(outcome.err,
+            "slownie: błąd odczytu standardowego wejścia: "s + std::strerror(EISDIR) + "\n");
+}
+
+TEST_F(SlownieTest, OverLongLineIsAnsweredAsNotAnAmount) {
+  // Exactly the cap is still held whole; the blanks trim away.
+  const std::string at_cap = "5" + std::string(kMaxLineBytes - 1, ' ');
+  const std::string over_cap = std::string(kMaxLineBytes, ' ') + "5";
+  // The last line, without an ending, is over the cap twice.
+  const std::string input = over_cap + "\n" + at_cap + "\r\n7\n" + over_cap + over_cap;
+
+  const Outcome plain = Run({}, input);
+  EXPECT_EQ(plain.status, 1) << plain.err;
+  EXPECT_EQ(plain.out, "\npięć złotych i zero groszy\nsiedem złotych i zero groszy\n\n");
+  EXPECT_EQ(plain.err,
+            "slownie: wiersz 1: wiersz jest za długi (ponad 1048576 bajtów)\n"
+            "slownie: wiersz 4: wiersz jest za długi (ponad 1048576 bajtów)\n");
+
+  const Outcome tsv = Run({"--tsv"}, input);
+  EXPECT_EQ(tsv.status, 1) << tsv.err;
+  EXPECT_EQ(tsv.out, "\t\t0\t" + kPrompt + "\n" + at_cap + "\t5\t1\tpięć złotych i zero groszy\n" +
+                         "7\t7\t1\tsiedem złotych i zero groszy\n" + "\t\t0\t" + kPrompt + "\n");
+}
+
+// A person at a terminal or a coprocess gets each answer before writing the next line.
+TEST_F(SlownieTest, AnswersEachLineBeforeTheNextArrives) {
+  int to_child[2];
+  int from_child[2];
+  ASSERT_EQ(pipe(to_child), 0);
+  ASSERT_EQ(pipe(from_child), 0);
+  const std::string err = (dir_ / "err").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  for (const int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) {
+    posix_spawn_file_actions_addclose(&actions, fd);
+  }
+  const pid_t pid = Spawn({"-d,"}, "C", &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  close(to_child[0]);
+  close(from_child[1]);
+
+  const std::vector<std::pair<std::string, std::string>> exchange = {
+      {"12,50\n", "dwanaście złotych i pięćdziesiąt groszy\n"},
+      {"abc\r\n", "\n"},
+      {"-3\n", "- trzy złote i zero groszy\n"}};
+  for (const auto& [line, answer] : exchange) {
+    ASSERT_EQ(write(to_child[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    EXPECT_EQ(ReadLine(from_child[0]), answer) << "after \"" << EscapeField(line) << "\"";
+  }
+  close(to_child[1]);
+  EXPECT_EQ(ReadLine(from_child[0]), std::nullopt);
+  close(from_child[0]);
+  EXPECT_EQ(Wait(pid), 1);
+  EXPECT_EQ(ReadFile(err), "slownie: wiersz 2: „abc” nie jest kwotą\n");
+}
+
+// An entry built from what the entry pipeline treats differently: digits, both
+// separators, signs, blanks inside numbers, letters, emoji, backslashes and control bytes.
+[[nodiscard]] std::string RandomEntry(std::mt19937& gen) {
+  static const std::vector<std::string> kWhole = {"",
+                                                  " ",
+                                                  ".",
+                                                  ",",
+                                                  "-",
+                                                  "-,",
+                                                  "0",
+                                                  "-0,01",
+                                                  "999999999999999,99",
+                                                  "1000000000000000",
+                                                  "0000000000000000005",
+                                                  " 1 234,56 zł ",
+                                                  "1.234,56",
+                                                  "1,234.56"};
+  static const std::vector<std::string> kPieces = {
+      "0",     "5",        "12",           "999",      "1000000", "0000", ",",
+      ".",     ",,",       "..",           "-",        "--",      "+",    " ",
+      "\t",    "\xC2\xA0", "\xE2\x80\xAF", "ż",        "ł",       "ó",    "zł",
+      "PLN",   "abc",      "e5",           "😀",        "💰",       "\\",   "\\t",
+      "\\x41", "\r",       "\0"s,          "\x1b[31m", "\x7f"};
+  const auto pick = [&gen](std::size_t n) { return static_cast<std::size_t>(gen() % n); };
+  switch (pick(8)) {
+    case 0:
+      return kWhole[pick(kWhole.size())];
+    case 1: {
+      // Around the 15-digit limit, with or without a fraction.
+      std::string digits(12 + pick(8), '0');
+      for (char& c : digits) c = static_cast<char>('0' + pick(10));
+      if (pick(2) == 0) digits += (pick(2) == 0 ? "," : ".") + std::to_string(pick(1000));
+      return digits;
+    }
+    default: {
+      std::string entry;
+      for (std::size_t n = 1 + pick(8); n > 0; --n) {
+        if (pick(6) == 0) {
+          const auto byte = static_cast<char>(pick(256));
+          entry += byte == '\n' ? '\v' : byte;
+        } else {
+          entry += kPieces[pick(kPieces.size())];
+        }
+      }
+      return entry;
+    }
+  }
+}
+
+// Why a TSV record does not match its entry, or success.
+[[nodiscard]] testing::AssertionResult RecordMatches(std::string_view record,
+                                                     const std::string& entry, char separator) {
+  std::vector<std::string> fields;
+  for (std::size_t start = 0;;) {
+    const std::size_t tab = record.find('\t', start);
+    const std::optional<std::string> field = UnescapeField(record.substr(start, tab - start));
+    if (!field)
+      return testing::AssertionFailure() << "field " << fields.size() + 1 << " is malformed";
+    fields.push_back(*field);
+    if (tab == std::string_view::npos) break;
+    start = tab + 1;
+  }
+  if (fields.size() != 4) return testing::AssertionFailure() << fields.size() << " fields";
+  if (fields[2] != "0" && fields[2] != "1") {
+    return testing::AssertionFailure() << "field 3 is neither 0 nor 1";
+  }
+  if ((fields[3] == kPrompt) != (fields[2] == "0")) {
+    return testing::AssertionFailure() << "the prompt does not go with field 3";
+  }
+  if (fields[0] != entry) return testing::AssertionFailure() << "field 1 is not the entry";
+  const ConversionResult expected = ProcessEntry(entry, separator);
+  if (fields[1] != expected.normalized || (fields[2] == "1") != expected.valid ||
+      fields[3] != expected.line) {
+    return testing::AssertionFailure() << "differs from ProcessEntry";
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST_F(SlownieTest, RandomStreamGivesOneCleanRecordPerLine) {
+  constexpr int kEntries = 40000;
+  std::mt19937 gen(20240611);
+  std::vector<std::string> entries;
+  std::string input;
+  for (int i = 0; i < kEntries; ++i) {
+    std::string entry = RandomEntry(gen);
+    const bool last = i + 1 == kEntries;
+    // The last line goes without an ending, so it must hold something to be a line.
+    if (last && entry.empty()) entry = "0";
+    input += entry;
+    if (!last) {
+      // A CR at the end of an entry survives only a CR LF ending.
+      input += (entry.ends_with('\r') || gen() % 2 == 0) ? "\r\n" : "\n";
+    }
+    entries.push_back(std::move(entry));
+  }
+
+  for (const char separator : {',', '.'}) {
+    SCOPED_TRACE(testing::Message() << "separator " << separator);
+    const Outcome outcome = Run({"--tsv", "-d"s + separator}, input);
+    const std::vector<std::string_view> records = Lines(outcome.out);
+    ASSERT_EQ(records.size(), entries.size()) << "status " << outcome.status;
+    std::size_t invalid = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      ASSERT_TRUE(RecordMatches(records[i], entries[i], separator))
+          << "line " << i + 1 << ": \"" << EscapeField(entries[i]) << "\" gave \"" << records[i]
+          << "\"";
+      if (records[i].ends_with("\t0\t" + EscapeField(kPrompt))) ++invalid;
+    }
+    // The stream holds both kinds, and every entry that is not an amount has its message.
+    EXPECT_GT(invalid, 0u);
+    EXPECT_LT(invalid, entries.size());
+    EXPECT_EQ(Lines(outcome.err).size(), invalid);
+    EXPECT_FALSE(HasControlBytesBesidesLf(outcome.err));
+    EXPECT_EQ(outcome.status, 1);
+  }
+}
+
+}  // namespace
+}  // namespace kwotomat::cli
