@@ -90,8 +90,7 @@ std::string SpellParts(std::string_view whole_text, std::string_view grosze) {
   std::string padded(kWholeDigits - std::min(whole.size(), kWholeDigits), '0');
   padded += whole;
 
-  const bool any_digit =
-      std::any_of(padded.begin(), padded.end(), [](char c) { return c != '0'; });
+  const bool any_digit = std::any_of(padded.begin(), padded.end(), [](char c) { return c != '0'; });
   if (padded.size() != kWholeDigits || !any_digit) {
     return std::string(kZeroHead) + tail;
   }

@@ -14,9 +14,7 @@ namespace kwotomat {
 // True for the characters that trimming removes: code points 0 to 32. In UTF-8 these
 // are single bytes that never occur inside a multi-byte sequence, so trimming is
 // byte-safe (a no-break space, U+00A0, stays).
-[[nodiscard]] constexpr bool IsTrimmable(char c) {
-  return static_cast<unsigned char>(c) <= 32;
-}
+[[nodiscard]] constexpr bool IsTrimmable(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // The text without leading and trailing characters of code 32 or below.
 [[nodiscard]] std::string_view TrimView(std::string_view text);

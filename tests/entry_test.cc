@@ -37,17 +37,16 @@ TEST_P(ProcessEntryTable, ReshapesChecksAndSpells) {
   EXPECT_EQ(r.line, c.line);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prompt, ProcessEntryTable,
-    testing::Values(EntryCase{"", ',', "", false, kPrompt},
-                    EntryCase{" \t\r\n", ',', "", false, kPrompt},
-                    EntryCase{"abc", ',', "abc", false, kPrompt},
-                    EntryCase{"7.5", ',', "7.5", false, kPrompt},
-                    EntryCase{"7,5", '.', "7,5", false, kPrompt},
-                    EntryCase{"1,2.3", '.', "1,2.3", false, kPrompt},
-                    EntryCase{"1,2.3", ',', "1,2.3", false, kPrompt},
-                    // Polish letters, no digits.
-                    EntryCase{"żółć", ',', "żółć", false, kPrompt}));
+INSTANTIATE_TEST_SUITE_P(Prompt, ProcessEntryTable,
+                         testing::Values(EntryCase{"", ',', "", false, kPrompt},
+                                         EntryCase{" \t\r\n", ',', "", false, kPrompt},
+                                         EntryCase{"abc", ',', "abc", false, kPrompt},
+                                         EntryCase{"7.5", ',', "7.5", false, kPrompt},
+                                         EntryCase{"7,5", '.', "7,5", false, kPrompt},
+                                         EntryCase{"1,2.3", '.', "1,2.3", false, kPrompt},
+                                         EntryCase{"1,2.3", ',', "1,2.3", false, kPrompt},
+                                         // Polish letters, no digits.
+                                         EntryCase{"żółć", ',', "żółć", false, kPrompt}));
 
 INSTANTIATE_TEST_SUITE_P(
     Spelled, ProcessEntryTable,
@@ -79,18 +78,17 @@ INSTANTIATE_TEST_SUITE_P(
 // More than 15 whole digits is out of range; zeros in front do not count.
 INSTANTIATE_TEST_SUITE_P(
     Range, ProcessEntryTable,
-    testing::Values(EntryCase{"1000000000000000", ',', "1000000000000000", false, kPrompt},
-                    EntryCase{"1 000 000 000 000 000", ',', "1 000 000 000 000 000", false,
-                              kPrompt},
-                    EntryCase{"0000000000000005", ',', "0000000000000005", true,
-                              "pięć złotych i zero groszy"},
-                    EntryCase{"999999999999999,999", ',', "999999999999999,99", true,
-                              "dziewięćset dziewięćdziesiąt dziewięć bilionów dziewięćset "
-                              "dziewięćdziesiąt dziewięć miliardów dziewięćset "
-                              "dziewięćdziesiąt dziewięć milionów dziewięćset "
-                              "dziewięćdziesiąt dziewięć tysięcy dziewięćset "
-                              "dziewięćdziesiąt dziewięć złotych i dziewięćdziesiąt dziewięć "
-                              "groszy"}));
+    testing::Values(
+        EntryCase{"1000000000000000", ',', "1000000000000000", false, kPrompt},
+        EntryCase{"1 000 000 000 000 000", ',', "1 000 000 000 000 000", false, kPrompt},
+        EntryCase{"0000000000000005", ',', "0000000000000005", true, "pięć złotych i zero groszy"},
+        EntryCase{"999999999999999,999", ',', "999999999999999,99", true,
+                  "dziewięćset dziewięćdziesiąt dziewięć bilionów dziewięćset "
+                  "dziewięćdziesiąt dziewięć miliardów dziewięćset "
+                  "dziewięćdziesiąt dziewięć milionów dziewięćset "
+                  "dziewięćdziesiąt dziewięć tysięcy dziewięćset "
+                  "dziewięćdziesiąt dziewięć złotych i dziewięćdziesiąt dziewięć "
+                  "groszy"}));
 
 struct TextCase {
   std::string input;
@@ -107,18 +105,20 @@ TEST_P(NormalizeEntryTable, CutsAtCharacters) {
   EXPECT_EQ(NormalizeEntry(GetParam().input), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NormalizeEntryTable,
-    testing::Values(TextCase{".567", "0.56"}, TextCase{",5", "0,5"}, TextCase{".", "0."},
-                    TextCase{"12,", "12"}, TextCase{"12,,", "12,"}, TextCase{"12.345", "12.34"},
-                    TextCase{"1.234,5", "1.23"}, TextCase{"12,345", "12,34"},
-                    TextCase{"  42  ", "42"}, TextCase{"", ""},
-                    TextCase{".żab", "0.ża"}, TextCase{"1,😀😀😀", "1,😀😀"},
-                    TextCase{"5.\xC5\xBC\xC3", "5.\xC5\xBC\xC3"},
-                    TextCase{"5,\xC5", "5,\xC5"}));
+INSTANTIATE_TEST_SUITE_P(Cases, NormalizeEntryTable,
+                         testing::Values(TextCase{".567", "0.56"}, TextCase{",5", "0,5"},
+                                         TextCase{".", "0."}, TextCase{"12,", "12"},
+                                         TextCase{"12,,", "12,"}, TextCase{"12.345", "12.34"},
+                                         TextCase{"1.234,5", "1.23"}, TextCase{"12,345", "12,34"},
+                                         TextCase{"  42  ", "42"}, TextCase{"", ""},
+                                         TextCase{".żab", "0.ża"}, TextCase{"1,😀😀😀", "1,😀😀"},
+                                         TextCase{"5.\xC5\xBC\xC3", "5.\xC5\xBC\xC3"},
+                                         TextCase{"5,\xC5", "5,\xC5"}));
 
 TEST(KeepAmountChars, KeepsDigitsAndSeparatorsOnly) {
-  EXPECT_EQ(KeepAmountChars(" 1\xC2\xA0" "234,5 zł "), "1234,5");
+  EXPECT_EQ(KeepAmountChars(" 1\xC2\xA0"
+                            "234,5 zł "),
+            "1234,5");
   EXPECT_EQ(KeepAmountChars("-+*/ abc"), "");
   EXPECT_EQ(KeepAmountChars("١٢٣"), "");  // Arabic-Indic digits are not amount digits
 }
@@ -144,8 +144,7 @@ TEST(ProcessEntry, SurvivesArbitraryBytes) {
     std::string raw;
     const int length = static_cast<int>(gen() % 24);
     for (int j = 0; j < length; ++j) {
-      raw += (gen() % 4 == 0) ? static_cast<char>(gen() % 256)
-                              : alphabet[gen() % alphabet.size()];
+      raw += (gen() % 4 == 0) ? static_cast<char>(gen() % 256) : alphabet[gen() % alphabet.size()];
     }
     for (const char separator : {',', '.'}) {
       ConversionResult r;

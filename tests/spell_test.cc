@@ -31,43 +31,40 @@ TEST_P(SpellGroupTable, SpellsWordsAndForm) {
 // Rows sit at the grammatical boundaries: 1, 2-4, 5-21, 12-14 against 22-24, round numbers.
 INSTANTIATE_TEST_SUITE_P(
     Forms, SpellGroupTable,
-    testing::Values(GroupCase{"1", 1, 0, "jeden złoty "}, GroupCase{"01", 1, 0, "jeden złoty "},
-                    GroupCase{"001", 1, 0, "jeden złoty "}, GroupCase{"2", 1, 0, "dwa złote "},
-                    GroupCase{"4", 1, 0, "cztery złote "},
-                    GroupCase{"5", 1, 0, "pięć złotych "},
-                    GroupCase{"10", 1, 0, "dziesięć złotych "},
-                    GroupCase{"11", 1, 0, "jedenaście złotych "},
-                    GroupCase{"12", 2, 0, "dwanaście tysięcy "},
-                    GroupCase{"14", 1, 0, "czternaście złotych "},
-                    GroupCase{"19", 1, 0, "dziewiętnaście złotych "},
-                    GroupCase{"21", 1, 0, "dwadzieścia jeden złotych "},
-                    GroupCase{"22", 1, 0, "dwadzieścia dwa złote "},
-                    GroupCase{"100", 1, 0, "sto złotych "},
-                    GroupCase{"101", 1, 0, "sto jeden złotych "},
-                    GroupCase{"103", 3, 0, "sto trzy miliony "},
-                    GroupCase{"110", 1, 0, "sto dziesięć złotych "},
-                    GroupCase{"112", 3, 0, "sto dwanaście milionów "},
-                    GroupCase{"121", 4, 0, "sto dwadzieścia jeden miliardów "},
-                    GroupCase{"200", 2, 0, "dwieście tysięcy "},
-                    GroupCase{"944", 2, 0, "dziewięćset czterdzieści cztery tysiące "},
-                    GroupCase{"1", 2, 0, "jeden tysiąc "},
-                    GroupCase{"999", 5, 0, "dziewięćset dziewięćdziesiąt dziewięć bilionów "}));
-
-INSTANTIATE_TEST_SUITE_P(Grosze, SpellGroupTable,
-                         testing::Values(GroupCase{"01", 1, 1, "jeden grosz"},
-                                         GroupCase{"02", 1, 1, "dwa grosze"},
-                                         GroupCase{"15", 1, 1, "piętnaście groszy"},
-                                         GroupCase{"50", 1, 1, "pięćdziesiąt groszy"},
-                                         GroupCase{"10", 1, 1, "dziesięć groszy"},
-                                         GroupCase{"99", 1, 5, "dziewięćdziesiąt dziewięć groszy"}));
+    testing::Values(
+        GroupCase{"1", 1, 0, "jeden złoty "}, GroupCase{"01", 1, 0, "jeden złoty "},
+        GroupCase{"001", 1, 0, "jeden złoty "}, GroupCase{"2", 1, 0, "dwa złote "},
+        GroupCase{"4", 1, 0, "cztery złote "}, GroupCase{"5", 1, 0, "pięć złotych "},
+        GroupCase{"10", 1, 0, "dziesięć złotych "}, GroupCase{"11", 1, 0, "jedenaście złotych "},
+        GroupCase{"12", 2, 0, "dwanaście tysięcy "}, GroupCase{"14", 1, 0, "czternaście złotych "},
+        GroupCase{"19", 1, 0, "dziewiętnaście złotych "},
+        GroupCase{"21", 1, 0, "dwadzieścia jeden złotych "},
+        GroupCase{"22", 1, 0, "dwadzieścia dwa złote "}, GroupCase{"100", 1, 0, "sto złotych "},
+        GroupCase{"101", 1, 0, "sto jeden złotych "}, GroupCase{"103", 3, 0, "sto trzy miliony "},
+        GroupCase{"110", 1, 0, "sto dziesięć złotych "},
+        GroupCase{"112", 3, 0, "sto dwanaście milionów "},
+        GroupCase{"121", 4, 0, "sto dwadzieścia jeden miliardów "},
+        GroupCase{"200", 2, 0, "dwieście tysięcy "},
+        GroupCase{"944", 2, 0, "dziewięćset czterdzieści cztery tysiące "},
+        GroupCase{"1", 2, 0, "jeden tysiąc "},
+        GroupCase{"999", 5, 0, "dziewięćset dziewięćdziesiąt dziewięć bilionów "}));
 
 INSTANTIATE_TEST_SUITE_P(
-    EmptyAndOutOfRange, SpellGroupTable,
-    testing::Values(GroupCase{"000", 1, 0, ""}, GroupCase{"000", 5, 1, ""},
-                    GroupCase{"0", 2, 0, ""}, GroupCase{"", 1, 0, ""},
-                    GroupCase{"1234", 1, 0, ""}, GroupCase{"5", 0, 0, "pięć złotych "},
-                    GroupCase{"5", -7, 0, "pięć złotych "}, GroupCase{"5", 0, -1, "pięć złotych "},
-                    GroupCase{"5", 9, 0, "pięć bilionów "}));
+    Grosze, SpellGroupTable,
+    testing::Values(GroupCase{"01", 1, 1, "jeden grosz"}, GroupCase{"02", 1, 1, "dwa grosze"},
+                    GroupCase{"15", 1, 1, "piętnaście groszy"},
+                    GroupCase{"50", 1, 1, "pięćdziesiąt groszy"},
+                    GroupCase{"10", 1, 1, "dziesięć groszy"},
+                    GroupCase{"99", 1, 5, "dziewięćdziesiąt dziewięć groszy"}));
+
+INSTANTIATE_TEST_SUITE_P(EmptyAndOutOfRange, SpellGroupTable,
+                         testing::Values(GroupCase{"000", 1, 0, ""}, GroupCase{"000", 5, 1, ""},
+                                         GroupCase{"0", 2, 0, ""}, GroupCase{"", 1, 0, ""},
+                                         GroupCase{"1234", 1, 0, ""},
+                                         GroupCase{"5", 0, 0, "pięć złotych "},
+                                         GroupCase{"5", -7, 0, "pięć złotych "},
+                                         GroupCase{"5", 0, -1, "pięć złotych "},
+                                         GroupCase{"5", 9, 0, "pięć bilionów "}));
 
 struct AmountCase {
   std::string amount;
@@ -84,18 +81,18 @@ TEST_P(SpellAmountTable, SpellsPhrase) {
   EXPECT_EQ(SpellAmount(GetParam().amount), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ZeroHalves, SpellAmountTable,
-    testing::Values(AmountCase{"0", "zero złotych i zero groszy"},
-                    AmountCase{"0.00", "zero złotych i zero groszy"},
-                    AmountCase{".", "zero złotych i zero groszy"},
-                    AmountCase{"0,", "zero złotych i zero groszy"},
-                    AmountCase{",00", "zero złotych i zero groszy"},
-                    AmountCase{"5.", "pięć złotych i zero groszy"},
-                    AmountCase{"0,01", "zero złotych i jeden grosz"},
-                    AmountCase{"0,22", "zero złotych i dwadzieścia dwa grosze"},
-                    AmountCase{"0,10", "zero złotych i dziesięć groszy"},
-                    AmountCase{",5", "zero złotych i pięćdziesiąt groszy"}));
+INSTANTIATE_TEST_SUITE_P(ZeroHalves, SpellAmountTable,
+                         testing::Values(AmountCase{"0", "zero złotych i zero groszy"},
+                                         AmountCase{"0.00", "zero złotych i zero groszy"},
+                                         AmountCase{".", "zero złotych i zero groszy"},
+                                         AmountCase{"0,", "zero złotych i zero groszy"},
+                                         AmountCase{",00", "zero złotych i zero groszy"},
+                                         AmountCase{"5.", "pięć złotych i zero groszy"},
+                                         AmountCase{"0,01", "zero złotych i jeden grosz"},
+                                         AmountCase{"0,22",
+                                                    "zero złotych i dwadzieścia dwa grosze"},
+                                         AmountCase{"0,10", "zero złotych i dziesięć groszy"},
+                                         AmountCase{",5", "zero złotych i pięćdziesiąt groszy"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Units, SpellAmountTable,
@@ -169,7 +166,10 @@ TEST(TextHelpers, PadTwoDigitsAndSpaces) {
 
 TEST(TextHelpers, TrimKeepsNoBreakSpace) {
   EXPECT_EQ(Trim(" \t\x01 a b\r\n"), "a b");
-  EXPECT_EQ(Trim("\xC2\xA0" "5\xC2\xA0"), "\xC2\xA0" "5\xC2\xA0");
+  EXPECT_EQ(Trim("\xC2\xA0"
+                 "5\xC2\xA0"),
+            "\xC2\xA0"
+            "5\xC2\xA0");
   EXPECT_EQ(Trim("   "), "");
 }
 
@@ -177,13 +177,17 @@ TEST(TextHelpers, CharactersAreCodePoints) {
   EXPECT_EQ(FirstChars("żółw", 2), "żó");
   EXPECT_EQ(FirstChars("a😀b", 2), "a😀");
   // A malformed byte is one character of its own.
-  EXPECT_EQ(FirstChars("\xC5" "ab", 2), "\xC5" "a");
+  EXPECT_EQ(FirstChars("\xC5"
+                       "ab",
+                       2),
+            "\xC5"
+            "a");
   EXPECT_EQ(FirstChars("\xF0\x9F\x98", 1), "\xF0");
   EXPECT_TRUE(IsValidUtf8("złoty 😀"));
-  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));        // overlong
-  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));    // surrogate
+  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));          // overlong
+  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));      // surrogate
   EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // past U+10FFFF
-  EXPECT_FALSE(IsValidUtf8("\xE2\x82"));        // cut short
+  EXPECT_FALSE(IsValidUtf8("\xE2\x82"));          // cut short
 }
 
 }  // namespace

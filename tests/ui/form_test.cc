@@ -1,0 +1,369 @@
+// Window tests on Qt's offscreen platform, each in a fresh temporary working directory.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "settings/settings.h"
+#include "spell/words.h"
+#include "ui/UForm.h"
+#include "ui/Uabout.h"
+#include "ui/titles.h"
+
+using kwotomat::TfrmAbout;
+using kwotomat::TfrmForm1;
+
+namespace {
+
+const QString kPrompt = QString::fromUtf8(kwotomat::kEntryPrompt.data(),
+                                          static_cast<qsizetype>(kwotomat::kEntryPrompt.size()));
+
+// Closes every message box that comes up and keeps its text, so that an unexpected box
+// fails the test instead of hanging it; an about window left open is closed after a while.
+class ModalWatchdog {
+ public:
+  ModalWatchdog() {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        texts_ << box->text();
+        box->done(QMessageBox::Ok);
+      } else if (modal != nullptr && ++ticks_open_ > 250) {
+        modal->close();
+      } else if (modal == nullptr) {
+        ticks_open_ = 0;
+      }
+    });
+    timer_.start();
+  }
+  QStringList& texts() { return texts_; }
+
+ private:
+  QTimer timer_;
+  QStringList texts_;
+  int ticks_open_ = 0;
+};
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+  return file.readAll();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray Options(bool clipboard, bool minimize, bool beep) {
+  return QByteArray("Clipboard=") + (clipboard ? "1" : "0") +
+         "\r\nMinimize=" + (minimize ? "1" : "0") + "\r\nBeep=" + (beep ? "1" : "0") + "\r\n";
+}
+
+void ClickCheckBox(QCheckBox* box) {
+  // A check box stretched wider than its label only reacts on its box and text.
+  QStyleOptionButton option;
+  option.initFrom(box);
+  const QRect area = box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
+  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, area.center());
+}
+
+}  // namespace
+
+class FormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    old_dir_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    settings_ = dir_->filePath("kwotomat.ini");
+    watchdog_ = std::make_unique<ModalWatchdog>();
+  }
+
+  void cleanup() {
+    form_.reset();
+    QDir::setCurrent(old_dir_);
+    if (QFile::exists(settings_))
+      QFile::setPermissions(settings_, QFile::WriteOwner | QFile::ReadOwner);
+    watchdog_.reset();
+    dir_.reset();
+  }
+
+  void startStateWithoutSettingsFile() {
+    Create();
+    QVERIFY(!form_->cbClipboard->isChecked());
+    QVERIFY(!form_->cbMinimize->isChecked());
+    QVERIFY(!form_->cbBeep->isChecked());
+    QVERIFY(!form_->TimerConvert->isActive());
+    QVERIFY(!form_->TimerMinimize->isActive());
+    QCOMPARE(form_->TimerConvert->interval(), 222);
+    QCOMPARE(form_->TimerMinimize->interval(), 33);
+    QCOMPARE(form_->eWords->text(), QString());
+    QCOMPARE(form_->mWords->toPlainText(), QString());
+    QVERIFY(!form_->btnOK->isEnabled());
+    QCOMPARE(form_->eWords->maxLength(), 22);
+    QVERIFY(form_->mWords->isReadOnly());
+    QVERIFY(form_->mClipboard->isHidden());
+    QCOMPARE(form_->gbWords->title(), QString());
+    QCOMPARE(form_->gbOptions->title(), QString("Opcje"));
+    QCOMPARE(form_->cbClipboard->text(),
+             QString("&Uaktywniaj program Kwotomat w momencie kopiowania do schowka"));
+    QCOMPARE(form_->cbMinimize->text(),
+             QString("&Minimalizuj program Kwotomat do paska przy starcie"));
+    QCOMPARE(form_->cbBeep->text(), QString("&Sygnał przy skopiowaniu do schowka"));
+    QCOMPARE(form_->windowTitle(), QString::fromStdString(kwotomat::MainCaption()));
+    QCOMPARE(form_->windowIconText(), QString::fromStdString(kwotomat::ApplicationTitle()));
+    QCOMPARE(QString::fromStdString(form_->SettingsPath()), settings_);
+    QCOMPARE(form_->size(), QSize(506, 318));
+    Show();
+    QCOMPARE(form_->Panel1->text(), QString("   Zamiana cyfr na słowa."));
+    QCOMPARE(QApplication::focusWidget(), form_->eWords);
+    QVERIFY(!QFile::exists(settings_));
+    QVERIFY(watchdog_->texts().isEmpty());
+  }
+
+  void cannotBeResized() {
+    Create();
+    form_->resize(800, 600);
+    QCOMPARE(form_->size(), QSize(506, 318));
+    QCOMPARE(form_->minimumSize(), form_->maximumSize());
+  }
+
+  void restoresOptionsAndRewritesFile_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("clipboard");
+    QTest::addColumn<bool>("minimize");
+    QTest::addColumn<bool>("beep");
+    QTest::newRow("clipboard") << QByteArray("Clipboard=1\n") << true << false << false;
+    QTest::newRow("minimize") << QByteArray("minimize=1\r") << false << true << false;
+    QTest::newRow("beep") << QByteArray("Beep=\r\nBeep=1\r\n") << false << false << true;
+    QTest::newRow("all") << Options(true, true, true) << true << true << true;
+  }
+
+  void restoresOptionsAndRewritesFile() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, clipboard);
+    QFETCH(bool, minimize);
+    QFETCH(bool, beep);
+    WriteFile(settings_, file);
+    Create();
+    QCOMPARE(form_->cbClipboard->isChecked(), clipboard);
+    QCOMPARE(form_->cbMinimize->isChecked(), minimize);
+    QCOMPARE(form_->cbBeep->isChecked(), beep);
+    QCOMPARE(form_->TimerConvert->isActive(), clipboard);
+    QCOMPARE(ReadAll(settings_), Options(clipboard, minimize, beep));
+    QVERIFY(!(QFile::permissions(settings_) & QFile::WriteOwner));
+    QVERIFY(watchdog_->texts().isEmpty());
+  }
+
+  void allOptionsOffWritesNothing() {
+    const QByteArray file = "Clipboard=0\nMinimize=yes\nBeep=1\nBeep=1\n";
+    WriteFile(settings_, file);
+    Create();
+    QVERIFY(!form_->cbClipboard->isChecked() && !form_->cbMinimize->isChecked() &&
+            !form_->cbBeep->isChecked());
+    QCOMPARE(ReadAll(settings_), file);
+    QVERIFY(QFile::permissions(settings_) & QFile::WriteOwner);
+  }
+
+  void convertsOnEnter_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("five") << "5"
+                          << "5"
+                          << "pięć złotych i zero groszy" << true;
+    QTest::newRow("cut to two decimals") << "12,345"
+                                         << "12,34"
+                                         << "dwanaście złotych i trzydzieści cztery grosze" << true;
+    QTest::newRow("negative") << "-5"
+                              << "-5"
+                              << "- pięć złotych i zero groszy" << true;
+    QTest::newRow("dot is not the Polish separator") << "7.5"
+                                                     << "7.5" << kPrompt << false;
+    QTest::newRow("no digits") << "abc"
+                               << "abc" << kPrompt << false;
+  }
+
+  void convertsOnEnter() {
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    QFETCH(QString, result);
+    QFETCH(bool, valid);
+    WriteFile(settings_, Options(false, false, true));
+    Create();
+    int beeps = 0;
+    form_->SetBeep([&beeps] { ++beeps; });
+    QGuiApplication::clipboard()->setText("before");
+
+    QTest::keyClicks(form_->eWords, typed);
+    QVERIFY(form_->btnOK->isEnabled());
+    QTest::keyClick(form_->eWords, Qt::Key_Return);
+
+    QCOMPARE(form_->eWords->text(), field);
+    QCOMPARE(form_->eWords->selectedText(), field);
+    QCOMPARE(form_->mWords->toPlainText(), result);
+    QCOMPARE(QGuiApplication::clipboard()->text(), valid ? result + "\r\n" : QString("before"));
+    QCOMPARE(beeps, valid ? 1 : 0);
+  }
+
+  void noBeepWithOptionOff() {
+    Create();
+    int beeps = 0;
+    form_->SetBeep([&beeps] { ++beeps; });
+    QTest::keyClicks(form_->eWords, "5");
+    QTest::mouseClick(form_->btnOK, Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("pięć złotych i zero groszy\r\n"));
+    QCOMPARE(beeps, 0);
+  }
+
+  void editingEmptiesResult() {
+    Create();
+    QTest::keyClicks(form_->eWords, "5");
+    QTest::keyClick(form_->eWords, Qt::Key_Return);
+    QVERIFY(!form_->mWords->toPlainText().isEmpty());
+    QTest::keyClicks(form_->eWords, "7");  // replaces the selected "5"
+    QCOMPARE(form_->mWords->toPlainText(), QString());
+    QVERIFY(form_->btnOK->isEnabled());
+    form_->eWords->setText("  ");
+    QVERIFY(!form_->btnOK->isEnabled());
+    // Enter on a blank field does nothing.
+    QTest::keyClick(form_->eWords, Qt::Key_Return);
+    QCOMPARE(form_->mWords->toPlainText(), QString());
+  }
+
+  void fieldTakesAtMost22Characters() {
+    Create();
+    QTest::keyClicks(form_->eWords, "1234567890123456789012345");
+    QCOMPARE(form_->eWords->text(), QString("1234567890123456789012"));
+  }
+
+  void optionClicksRewriteFile() {
+    Create();
+    Show();
+    ClickCheckBox(form_->cbMinimize);
+    QCOMPARE(ReadAll(settings_), Options(false, true, false));
+    ClickCheckBox(form_->cbBeep);
+    QCOMPARE(ReadAll(settings_), Options(false, true, true));
+    ClickCheckBox(form_->cbClipboard);
+    QCOMPARE(ReadAll(settings_), Options(true, true, true));
+    QVERIFY(form_->TimerConvert->isActive());
+    ClickCheckBox(form_->cbClipboard);
+    QCOMPARE(ReadAll(settings_), Options(false, true, true));
+    QVERIFY(!form_->TimerConvert->isActive());
+    // Ticking the minimise option later only saves it for the next start.
+    QVERIFY(!form_->TimerMinimize->isActive());
+    QVERIFY(!(QFile::permissions(settings_) & QFile::WriteOwner));
+    QVERIFY(watchdog_->texts().isEmpty());
+  }
+
+  void failedSaveShowsBoxAndGoesOn() {
+    Create();
+    // Gone from under the program: no write can succeed there, not even as root.
+    QVERIFY(QDir(dir_->path()).removeRecursively());
+    ClickCheckBox(form_->cbBeep);
+    QTRY_COMPARE(watchdog_->texts().size(), 1);
+    QVERIFY2(watchdog_->texts().first().contains("Nie można zapisać ustawień"),
+             qPrintable(watchdog_->texts().first()));
+    QVERIFY(watchdog_->texts().first().contains(settings_));
+    QVERIFY(form_->cbBeep->isChecked());
+    QTest::keyClicks(form_->eWords, "2");
+    QTest::keyClick(form_->eWords, Qt::Key_Return);
+    QCOMPARE(form_->mWords->toPlainText(), QString("dwa złote i zero groszy"));
+  }
+
+  void unreadableFileAtStartLeavesFullStartState() {
+    // A directory where the file should be cannot be read, and a save cannot replace it.
+    QVERIFY(QDir(dir_->path()).mkdir("kwotomat.ini"));
+    Create();
+    QCOMPARE(watchdog_->texts().size(), 1);
+    QVERIFY2(watchdog_->texts().first().contains("Nie można odczytać ustawień"),
+             qPrintable(watchdog_->texts().first()));
+    QVERIFY(watchdog_->texts().first().contains(settings_));
+    QVERIFY(!form_->cbClipboard->isChecked());
+    QCOMPARE(form_->eWords->text(), QString());
+    QCOMPARE(form_->mWords->toPlainText(), QString());
+    QVERIFY(!form_->btnOK->isEnabled());
+    QCOMPARE(form_->gbOptions->title(), QString("Opcje"));
+    QVERIFY(form_->cbBeep->text().startsWith("&"));
+    QCOMPARE(form_->eWords->maxLength(), 22);
+  }
+
+  void aboutOpensModallyAndCloses_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("enter") << int(Qt::Key_Return);
+    QTest::newRow("escape") << int(Qt::Key_Escape);
+  }
+
+  void aboutOpensModallyAndCloses() {
+    QFETCH(int, key);
+    Create();
+    TfrmAbout about(form_.get());
+    form_->SetAboutWindow(&about);
+    Show();
+    for (int round = 0; round < 2; ++round) {
+      bool seen = false;
+      QTimer::singleShot(0, [&] {
+        seen = QApplication::activeModalWidget() == &about && about.isVisible() &&
+               about.windowTitle() == "Autor" && about.size() == QSize(426, 146) &&
+               !about.Image1->pixmap().isNull();
+        QTest::keyClick(&about, static_cast<Qt::Key>(key));
+      });
+      form_->btnAbout->click();  // returns when the window has closed
+      QVERIFY(seen);
+      QVERIFY(!about.isVisible());
+    }
+    QTest::keyClicks(form_->eWords, "1");
+    QCOMPARE(form_->eWords->text(), QString("1"));
+    form_->SetAboutWindow(nullptr);
+  }
+
+  void acceleratorsAreAltLetters() {
+    // The offscreen platform delivers no shortcut events, so this checks the bindings.
+    Create();
+    QCOMPARE(form_->btnOK->shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
+    QCOMPARE(form_->btnAbout->shortcut(), QKeySequence(Qt::ALT | Qt::Key_A));
+    QCOMPARE(form_->btnExit->shortcut(), QKeySequence(Qt::ALT | Qt::Key_W));
+    QCOMPARE(form_->cbClipboard->shortcut(), QKeySequence(Qt::ALT | Qt::Key_U));
+    QCOMPARE(form_->cbMinimize->shortcut(), QKeySequence(Qt::ALT | Qt::Key_M));
+    QCOMPARE(form_->cbBeep->shortcut(), QKeySequence(Qt::ALT | Qt::Key_S));
+  }
+
+  void exitClosesWindowAndReleasesSettings() {
+    WriteFile(settings_, Options(false, false, true));
+    Create();
+    Show();
+    QCOMPARE(kwotomat::ReadSetting(kwotomat::kBeepKey, "0"), std::string("1"));
+    form_->btnExit->click();
+    QVERIFY(!form_->isVisible());
+    QCOMPARE(kwotomat::ReadSetting(kwotomat::kBeepKey, "0"), std::string("0"));
+  }
+
+ private:
+  void Create() { form_ = std::make_unique<TfrmForm1>(); }
+  void Show() {
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  }
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<ModalWatchdog> watchdog_;
+  std::unique_ptr<TfrmForm1> form_;
+  QString old_dir_;
+  QString settings_;
+};
+
+QTEST_MAIN(FormTest)
+#include "form_test.moc"

@@ -1,0 +1,329 @@
+#include "ui/UForm.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QShowEvent>
+#include <system_error>
+
+#include "entry/entry.h"
+#include "settings/settings.h"
+#include "spell/text.h"
+#include "ui/Uabout.h"
+#include "ui/titles.h"
+
+namespace kwotomat {
+
+namespace {
+
+constexpr char kHeaderText[] = "Zamiana cyfr na słowa.";
+constexpr char kClipboardCaption[] =
+    "&Uaktywniaj program Kwotomat w momencie kopiowania do schowka";
+constexpr char kMinimizeCaption[] = "&Minimalizuj program Kwotomat do paska przy starcie";
+constexpr char kBeepCaption[] = "&Sygnał przy skopiowaniu do schowka";
+
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+QFrame* MakeLine(QWidget* parent, int x, int y, int width, int height) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  // The line runs along the top edge, as a thin separator under the header.
+  line->setGeometry(x, y - height / 2 + 1, width, height);
+  return line;
+}
+
+// What went wrong, in the user's language where the system provides it.
+QString ErrorReason(const std::exception& error) {
+  if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
+    return Utf8(system->code().message());
+  }
+  return Utf8(error.what());
+}
+
+}  // namespace
+
+char RegionalDecimalSeparator() {
+  return QLocale::system().decimalPoint() == QStringLiteral(",") ? ',' : '.';
+}
+
+TfrmForm1::TfrmForm1(QWidget* parent) : QWidget(parent), beep_([] { QApplication::beep(); }) {
+  BuildControls();
+  FormCreate();
+}
+
+TfrmForm1::~TfrmForm1() {
+  if (!settings_freed_) FreeSettings();
+}
+
+void TfrmForm1::BuildControls() {
+  setObjectName("frmForm1");
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowIcon(QIcon(":/images/icon.png"));
+  QFont window_font = font();
+  window_font.setPixelSize(11);
+  setFont(window_font);
+
+  TimerConvert = new QTimer(this);
+  TimerConvert->setObjectName("TimerConvert");
+  TimerMinimize = new QTimer(this);
+  TimerMinimize->setObjectName("TimerMinimize");
+
+  Panel1 = new QLabel(this);
+  Panel1->setObjectName("Panel1");
+  Panel1->setGeometry(0, 0, kClientWidth, 41);
+  Panel1->setAutoFillBackground(true);
+  QPalette panel_palette = Panel1->palette();
+  panel_palette.setColor(QPalette::Window, Qt::white);
+  panel_palette.setColor(QPalette::WindowText, Qt::black);
+  Panel1->setPalette(panel_palette);
+  QFont bold = window_font;
+  bold.setBold(true);
+  Panel1->setFont(bold);
+  Panel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+  Image2 = new QLabel(Panel1);
+  Image2->setObjectName("Image2");
+  Image2->setGeometry(456, 4, 32, 32);
+  Image2->setPixmap(QPixmap(":/images/header.png"));
+
+  Bevel1 = MakeLine(this, 0, 41, kClientWidth, 6);
+  Bevel1->setObjectName("Bevel1");
+
+  gbWords = new QGroupBox(this);
+  gbWords->setObjectName("gbWords");
+  gbWords->setGeometry(10, 48, 385, 175);
+
+  Label1 = new QLabel(QStringLiteral("Kwota:"), gbWords);
+  Label1->setObjectName("Label1");
+  Label1->setGeometry(28, 22, 36, 17);
+
+  Label2 = new QLabel(QStringLiteral("Słownie"), gbWords);
+  Label2->setObjectName("Label2");
+  Label2->setGeometry(10, 46, 42, 13);
+
+  Bevel2 = MakeLine(gbWords, 52, 52, 307, 7);
+  Bevel2->setObjectName("Bevel2");
+
+  eWords = new QLineEdit(gbWords);
+  eWords->setObjectName("eWords");
+  eWords->setGeometry(66, 20, 141, 21);
+
+  mWords = new QPlainTextEdit(gbWords);
+  mWords->setObjectName("mWords");
+  mWords->setGeometry(10, 66, 363, 99);
+  mWords->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  mWords->setWordWrapMode(QTextOption::WordWrap);
+
+  btnOK = new QPushButton(QIcon(":/images/ok.png"), QStringLiteral("&OK"), gbWords);
+  btnOK->setObjectName("btnOK");
+  btnOK->setGeometry(266, 18, 75, 25);
+  btnOK->setDefault(true);
+
+  gbOptions = new QGroupBox(this);
+  gbOptions->setObjectName("gbOptions");
+  gbOptions->setGeometry(10, 228, 385, 81);
+
+  cbClipboard = new QCheckBox(gbOptions);
+  cbClipboard->setObjectName("cbClipboard");
+  cbClipboard->setGeometry(10, 18, 367, 17);
+  cbMinimize = new QCheckBox(gbOptions);
+  cbMinimize->setObjectName("cbMinimize");
+  cbMinimize->setGeometry(10, 36, 365, 17);
+  cbBeep = new QCheckBox(gbOptions);
+  cbBeep->setObjectName("cbBeep");
+  cbBeep->setGeometry(10, 56, 287, 17);
+
+  mClipboard = new QPlainTextEdit(this);
+  mClipboard->setObjectName("mClipboard");
+  mClipboard->setGeometry(-999, -999, 185, 89);
+
+  btnAbout = new QPushButton(QIcon(":/images/about.png"), QStringLiteral("&Autor"), this);
+  btnAbout->setObjectName("btnAbout");
+  btnAbout->setGeometry(402, 58, 89, 25);
+  btnAbout->setAutoDefault(false);
+
+  btnExit = new QPushButton(QIcon(":/images/exit.png"), QStringLiteral("&Wyjście"), this);
+  btnExit->setObjectName("btnExit");
+  btnExit->setGeometry(402, 92, 89, 25);
+  btnExit->setAutoDefault(false);
+
+  // textChanged fires for the program's own changes too, and only when the text differs.
+  connect(eWords, &QLineEdit::textChanged, this, &TfrmForm1::eWordsChange);
+  // Enter in the amount field presses the default button, as in a dialog.
+  connect(eWords, &QLineEdit::returnPressed, this, [this] {
+    if (btnOK->isEnabled()) btnOK->click();
+  });
+  connect(btnOK, &QPushButton::clicked, this, &TfrmForm1::btnOKClick);
+  // toggled, unlike clicked, also fires when the program sets the state, and only on a
+  // real change: restoring an option as on saves the file, restoring it as off does not.
+  connect(cbClipboard, &QCheckBox::toggled, this, &TfrmForm1::cbClipboardClick);
+  connect(cbMinimize, &QCheckBox::toggled, this, &TfrmForm1::cbMinimizeClick);
+  connect(cbBeep, &QCheckBox::toggled, this, &TfrmForm1::cbBeepClick);
+  connect(btnAbout, &QPushButton::clicked, this, &TfrmForm1::btnAboutClick);
+  connect(btnExit, &QPushButton::clicked, this, &TfrmForm1::btnExitClick);
+  connect(TimerConvert, &QTimer::timeout, this, &TfrmForm1::TimerConvertTimer);
+  connect(TimerMinimize, &QTimer::timeout, this, &TfrmForm1::TimerMinimizeTimer);
+}
+
+void TfrmForm1::FormCreate() {
+  creating_ = true;
+  setWindowTitle(Utf8(MainCaption()));
+  // The task bar shows the icon text of a minimised window.
+  setWindowIconText(Utf8(ApplicationTitle()));
+  FormResize();
+
+  bool loaded = false;
+  try {
+    SettingsPath_ = DefaultSettingsPath();
+    LoadSettings(SettingsPath_);
+    loaded = true;
+  } catch (const std::exception& error) {
+    ReportSettingsError(QStringLiteral("Nie można odczytać ustawień z pliku"), error,
+                        QStringLiteral("Opcje pozostają wyłączone."));
+  }
+
+  // Options that could not be read start off.
+  const auto restore = [loaded](QCheckBox* box, std::string_view key) {
+    box->setChecked(false);
+    box->setChecked(loaded && IsOne(ReadSetting(key, "0")));
+  };
+  restore(cbClipboard, kClipboardKey);
+  restore(cbMinimize, kMinimizeKey);
+  restore(cbBeep, kBeepKey);
+
+  TimerMinimize->setInterval(kMinimizeDelayMs);
+  TimerMinimize->setSingleShot(true);
+  TimerMinimize->stop();
+  if (cbMinimize->isChecked()) TimerMinimize->start();
+
+  TimerConvert->setInterval(kWatchIntervalMs);
+  TimerConvert->stop();
+  if (cbClipboard->isChecked()) TimerConvert->start();
+
+  mClipboard->setFocusPolicy(Qt::NoFocus);
+  mClipboard->hide();
+  mClipboard->setReadOnly(true);
+  mClipboard->move(-999, -999);
+
+  gbWords->setTitle(QString());
+  mWords->setFocusPolicy(Qt::NoFocus);
+  mWords->setReadOnly(true);
+  eWords->setText(QString());
+  // The field is built empty, so emptying it is no change; the state it leads to is due.
+  eWordsChange();
+  eWords->setMaxLength(kAmountMaxChars);
+  mWords->clear();
+
+  gbOptions->setTitle(QStringLiteral("Opcje"));
+  cbClipboard->setText(QString::fromUtf8(kClipboardCaption));
+  cbMinimize->setText(QString::fromUtf8(kMinimizeCaption));
+  cbBeep->setText(QString::fromUtf8(kBeepCaption));
+  creating_ = false;
+}
+
+void TfrmForm1::FormResize() { setFixedSize(kClientWidth, kClientHeight); }
+
+void TfrmForm1::FormShow() {
+  Panel1->setText(Utf8(Spaces(3)) + QString::fromUtf8(kHeaderText));
+  eWords->setFocus();
+}
+
+void TfrmForm1::FormClose() {
+  if (!settings_freed_) settings_freed_ = FreeSettings();
+}
+
+void TfrmForm1::eWordsChange() {
+  btnOK->setEnabled(!TrimView(eWords->text().toStdString()).empty());
+  mWords->clear();
+}
+
+void TfrmForm1::btnOKClick() {
+  const ConversionResult result =
+      ProcessEntry(eWords->text().toStdString(), RegionalDecimalSeparator());
+  const QString normalized = Utf8(result.normalized);
+  // Setting the same text is no change and must not empty the result box.
+  if (eWords->text() != normalized) eWords->setText(normalized);
+
+  mWords->setPlainText(Utf8(result.line));
+
+  if (result.valid) {
+    const QString copied = Utf8(Trim(mWords->toPlainText().toStdString()) + "\r\n");
+    mClipboard->setPlainText(copied);
+    QGuiApplication::clipboard()->setText(copied);
+    if (cbBeep->isChecked() && beep_) beep_();
+  }
+
+  eWords->selectAll();
+  eWords->setFocus();
+}
+
+void TfrmForm1::TimerConvertTimer() {}
+
+void TfrmForm1::TimerMinimizeTimer() {}
+
+void TfrmForm1::cbClipboardClick() {
+  if (cbClipboard->isChecked()) {
+    TimerConvert->start(kWatchIntervalMs);
+  } else {
+    TimerConvert->stop();
+  }
+  SaveOptions();
+}
+
+void TfrmForm1::cbMinimizeClick() { SaveOptions(); }
+
+void TfrmForm1::cbBeepClick() { SaveOptions(); }
+
+void TfrmForm1::btnExitClick() { close(); }
+
+void TfrmForm1::btnAboutClick() {
+  if (about_ == nullptr) about_ = new TfrmAbout(this);
+  about_->exec();
+}
+
+void TfrmForm1::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+}
+
+void TfrmForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // A restore from the task bar is a spontaneous show; only the program's own show
+  // sets the header and the focus.
+  if (!event->spontaneous()) FormShow();
+}
+
+void TfrmForm1::SaveOptions() {
+  try {
+    SaveSettings(SettingsPath_, cbClipboard->isChecked(), cbMinimize->isChecked(),
+                 cbBeep->isChecked());
+  } catch (const std::exception& error) {
+    ReportSettingsError(QStringLiteral("Nie można zapisać ustawień w pliku"), error, QString());
+  }
+}
+
+void TfrmForm1::ReportSettingsError(const QString& headline, const std::exception& error,
+                                    const QString& consequence) {
+  // Restoring three options in a directory that cannot be written would otherwise
+  // greet the user with the same box three times.
+  if (creating_) {
+    if (start_error_shown_) return;
+    start_error_shown_ = true;
+  }
+  QString text = headline + "\n" + Utf8(SettingsPath_) + "\n\n" + ErrorReason(error) + ".";
+  if (!consequence.isEmpty()) text += "\n" + consequence;
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Kwotomat"), text, QMessageBox::Ok, this);
+  box.setObjectName("settingsError");
+  box.exec();
+}
+
+}  // namespace kwotomat

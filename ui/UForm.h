@@ -1,0 +1,101 @@
+// The main window: the amount field, the result box, the three options and the timers.
+//
+// The window stays thin: the conversion, the settings file and the title texts live in
+// the core library; this class only moves text between them and the widgets.
+#pragma once
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace kwotomat {
+
+class TfrmAbout;
+
+class TfrmForm1 : public QWidget {
+ public:
+  // The window's fixed client area, in pixels.
+  static constexpr int kClientWidth = 506;
+  static constexpr int kClientHeight = 318;
+  static constexpr int kAmountMaxChars = 22;
+  static constexpr int kWatchIntervalMs = 222;
+  static constexpr int kMinimizeDelayMs = 33;
+
+  // Builds the window and runs its start-up (titles, settings, options, controls).
+  // Settings are read from "kwotomat.ini" in the current working directory.
+  explicit TfrmForm1(QWidget* parent = nullptr);
+  ~TfrmForm1() override;
+
+  // The about window that "&Autor" opens; not owned.
+  void SetAboutWindow(TfrmAbout* about) { about_ = about; }
+  // Replaces the system beep, so that tests can count beeps.
+  void SetBeep(std::function<void()> beep) { beep_ = std::move(beep); }
+
+  const std::string& SettingsPath() const { return SettingsPath_; }
+
+  QTimer* TimerConvert;
+  QTimer* TimerMinimize;
+  QLabel* Panel1;
+  QFrame* Bevel1;
+  QLabel* Image2;
+  QGroupBox* gbWords;
+  QLabel* Label1;
+  QLabel* Label2;
+  QFrame* Bevel2;
+  QLineEdit* eWords;
+  QPlainTextEdit* mWords;
+  QGroupBox* gbOptions;
+  QCheckBox* cbClipboard;
+  QCheckBox* cbMinimize;
+  QPlainTextEdit* mClipboard;
+  QPushButton* btnOK;
+  QCheckBox* cbBeep;
+  QPushButton* btnAbout;
+  QPushButton* btnExit;
+
+  void FormClose();
+  void FormCreate();
+  void FormResize();
+  void FormShow();
+  void btnOKClick();
+  void eWordsChange();
+  void TimerConvertTimer();
+  void TimerMinimizeTimer();
+  void cbClipboardClick();
+  void cbMinimizeClick();
+  void cbBeepClick();
+  void btnExitClick();
+  void btnAboutClick();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildControls();
+  void SaveOptions();
+  // Shows a settings error in a message box; during start-up only the first one.
+  void ReportSettingsError(const QString& headline, const std::exception& error,
+                           const QString& consequence);
+
+  std::string SettingsPath_;
+  TfrmAbout* about_ = nullptr;
+  std::function<void()> beep_;
+  bool creating_ = false;
+  bool start_error_shown_ = false;
+  bool settings_freed_ = false;
+};
+
+// The regional decimal separator of the user's locale, ',' or '.'.
+[[nodiscard]] char RegionalDecimalSeparator();
+
+}  // namespace kwotomat
