@@ -16,6 +16,7 @@
 #include "settings/settings.h"
 #include "spell/text.h"
 #include "ui/Uabout.h"
+#include "ui/clipboard.h"
 #include "ui/titles.h"
 
 namespace kwotomat {
@@ -37,6 +38,18 @@ QFrame* MakeLine(QWidget* parent, int x, int y, int width, int height) {
   // The line runs along the top edge, as a thin separator under the header.
   line->setGeometry(x, y - height / 2 + 1, width, height);
   return line;
+}
+
+// The captions were laid out for a narrower font than most desktops have; rather than cut
+// a caption off, set its letters a little closer.
+void FitCaption(QCheckBox* box) {
+  constexpr int kMinSpacingPercent = 85;
+  QFont condensed = box->font();
+  for (int spacing = 100; box->sizeHint().width() > box->width() && spacing > kMinSpacingPercent;) {
+    spacing -= 2;
+    condensed.setLetterSpacing(QFont::PercentageSpacing, spacing);
+    box->setFont(condensed);
+  }
 }
 
 // What went wrong, in the user's language where the system provides it.
@@ -71,6 +84,8 @@ void TfrmForm1::BuildControls() {
   QFont window_font = font();
   window_font.setPixelSize(11);
   setFont(window_font);
+
+  clipboard_ = new ClipboardSource(kAmountMaxChars, this);
 
   TimerConvert = new QTimer(this);
   TimerConvert->setObjectName("TimerConvert");
@@ -227,6 +242,7 @@ void TfrmForm1::FormCreate() {
   cbClipboard->setText(QString::fromUtf8(kClipboardCaption));
   cbMinimize->setText(QString::fromUtf8(kMinimizeCaption));
   cbBeep->setText(QString::fromUtf8(kBeepCaption));
+  for (QCheckBox* box : {cbClipboard, cbMinimize, cbBeep}) FitCaption(box);
   creating_ = false;
 }
 
@@ -258,7 +274,7 @@ void TfrmForm1::btnOKClick() {
   if (result.valid) {
     const QString copied = Utf8(Trim(mWords->toPlainText().toStdString()) + "\r\n");
     mClipboard->setPlainText(copied);
-    QGuiApplication::clipboard()->setText(copied);
+    clipboard_->Write(copied);
     if (cbBeep->isChecked() && beep_) beep_();
   }
 
@@ -266,9 +282,19 @@ void TfrmForm1::btnOKClick() {
   eWords->setFocus();
 }
 
-void TfrmForm1::TimerConvertTimer() {}
+void TfrmForm1::TimerConvertTimer() {
+  if (!cbClipboard->isChecked()) return;
+  eWords->clear();
+  // Inserting is what a paste does: plain text, cut at the field's limit.
+  const QString pasted = clipboard_->PasteText();
+  if (!pasted.isEmpty()) eWords->insert(pasted);
+  btnOKClick();
+}
 
-void TfrmForm1::TimerMinimizeTimer() {}
+void TfrmForm1::TimerMinimizeTimer() {
+  TimerMinimize->stop();
+  showMinimized();
+}
 
 void TfrmForm1::cbClipboardClick() {
   if (cbClipboard->isChecked()) {

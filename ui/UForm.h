@@ -20,6 +20,7 @@
 namespace kwotomat {
 
 class TfrmAbout;
+class ClipboardSource;
 
 class TfrmForm1 : public QWidget {
  public:
@@ -41,6 +42,8 @@ class TfrmForm1 : public QWidget {
   void SetBeep(std::function<void()> beep) { beep_ = std::move(beep); }
 
   const std::string& SettingsPath() const { return SettingsPath_; }
+  // The watcher's clipboard reader.
+  ClipboardSource* Clipboard() const { return clipboard_; }
 
   QTimer* TimerConvert;
   QTimer* TimerMinimize;
@@ -89,6 +92,7 @@ class TfrmForm1 : public QWidget {
 
   std::string SettingsPath_;
   TfrmAbout* about_ = nullptr;
+  ClipboardSource* clipboard_ = nullptr;
   std::function<void()> beep_;
   bool creating_ = false;
   bool start_error_shown_ = false;

@@ -1,0 +1,271 @@
+// Clipboard watcher and start-up minimise under a real X server, with xclip and a child
+// process of this binary as the other programs that own the clipboard.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <cstring>
+#include <memory>
+
+#include "spell/words.h"
+#include "ui/UForm.h"
+#include "ui/clipboard.h"
+
+using kwotomat::TfrmForm1;
+
+namespace {
+
+const QString kPrompt = QString::fromUtf8(kwotomat::kEntryPrompt.data(),
+                                          static_cast<qsizetype>(kwotomat::kEntryPrompt.size()));
+const QString k1500 = QStringLiteral("jeden tysiąc pięćset złotych i zero groszy");
+constexpr int kTickMs = TfrmForm1::kWatchIntervalMs;
+
+// Child mode: own the clipboard with the given text, marked secret or not, until killed.
+int ServeClipboard(int argc, char** argv) {
+  QApplication app(argc, argv);
+  auto* data = new QMimeData;
+  data->setText(QString::fromUtf8(argv[2]));
+  if (argc > 3 && std::strcmp(argv[3], "secret") == 0) {
+    data->setData("x-kde-passwordManagerHint", "secret");
+  }
+  QGuiApplication::clipboard()->setMimeData(data);
+  return QApplication::exec();
+}
+
+}  // namespace
+
+class WatchTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    old_dir_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_->path()));
+  }
+
+  void cleanup() {
+    form_.reset();
+    if (owner_) {
+      owner_->kill();
+      owner_->waitForFinished(5000);
+      owner_.reset();
+    }
+    QDir::setCurrent(old_dir_);
+    QFile::setPermissions(dir_->filePath("kwotomat.ini"), QFile::WriteOwner | QFile::ReadOwner);
+    dir_.reset();
+  }
+
+  void copiedAmountIsConvertedOnceAndBeepsOnce() {
+    Start("Clipboard=1\r\nBeep=1\r\n");
+    CopyWithXclip("1500");
+    QTRY_VERIFY_WITH_TIMEOUT(results_.contains(k1500), 5000);
+    QTRY_COMPARE(ReadWithXclip(), QString(k1500 + "\r\n"));
+    // The next ticks paste the words back, which read as no amount.
+    QTRY_COMPARE(form_->mWords->toPlainText(), kPrompt);
+    // Our own write is known without reading it back.
+    const int fetches = form_->Clipboard()->fetches();
+    QTest::qWait(10 * kTickMs);
+    QCOMPARE(form_->Clipboard()->fetches(), fetches);
+    QCOMPARE(ReadWithXclip(), QString(k1500 + "\r\n"));
+    QCOMPARE(beeps_, 1);
+    QCOMPARE(results_.count(k1500), 1);
+
+    CopyWithXclip("2");
+    QTRY_VERIFY_WITH_TIMEOUT(results_.contains("dwa złote i zero groszy"), 5000);
+    QTest::qWait(5 * kTickMs);
+    QCOMPARE(beeps_, 2);
+  }
+
+  void imageIsLeftAlone() {
+    Start("Clipboard=1\r\nBeep=1\r\n");
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString png = dir_->filePath("red.png");
+    QVERIFY(image.save(png));
+    RunXclip({"-t", "image/png", "-i", png});
+    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->mimeData()->hasImage(), 5000);
+    const int before = static_cast<int>(results_.size());
+    QTest::qWait(5 * kTickMs);
+    QVERIFY(results_.size() > before + 2);
+    for (qsizetype i = before; i < results_.size(); ++i) QCOMPARE(results_[i], kPrompt);
+    QVERIFY(!QGuiApplication::clipboard()->ownsClipboard());
+    QVERIFY(QGuiApplication::clipboard()->mimeData()->hasImage());
+    QCOMPARE(beeps_, 0);
+  }
+
+  void secretIsNotConverted_data() {
+    QTest::addColumn<bool>("secret");
+    QTest::newRow("marked secret") << true;
+    QTest::newRow("plain") << false;
+  }
+
+  void secretIsNotConverted() {
+    QFETCH(bool, secret);
+    Start("Clipboard=1\r\n");
+    QStringList typed;
+    connect(form_->eWords, &QLineEdit::textChanged, [&typed](const QString& t) { typed << t; });
+    owner_ = std::make_unique<QProcess>();
+    QStringList args = {"--serve-clipboard", "1234"};
+    if (secret) args << "secret";
+    owner_->start(QCoreApplication::applicationFilePath(), args);
+    QVERIFY(owner_->waitForStarted());
+    const QString words =
+        QStringLiteral("jeden tysiąc dwieście trzydzieści cztery złote i zero groszy");
+    if (secret) {
+      QTRY_VERIFY_WITH_TIMEOUT(kwotomat::IsMarkedSecret(QGuiApplication::clipboard()->mimeData()),
+                               5000);
+      QTest::qWait(6 * kTickMs);
+      QVERIFY(!results_.contains(words));
+      QVERIFY(!typed.contains("1234"));
+      QVERIFY(!QGuiApplication::clipboard()->ownsClipboard());
+    } else {
+      QTRY_VERIFY_WITH_TIMEOUT(results_.contains(words), 5000);
+    }
+  }
+
+  void untickingStopsTheWatcher() {
+    Start("Clipboard=1\r\n");
+    CopyWithXclip("1500");
+    QTRY_VERIFY_WITH_TIMEOUT(results_.contains(k1500), 5000);
+    form_->cbClipboard->click();
+    QVERIFY(!form_->TimerConvert->isActive());
+    const QString field = form_->eWords->text();
+    const qsizetype count = results_.size();
+    CopyWithXclip("77");
+    QTest::qWait(5 * kTickMs);
+    QCOMPARE(form_->eWords->text(), field);
+    QCOMPARE(results_.size(), count);
+    QCOMPARE(ReadWithXclip(), QString("77"));
+  }
+
+  void largeTextIsFetchedOnce() {
+    Start("Clipboard=1\r\n");
+    const QString file = dir_->filePath("large.txt");
+    {
+      QFile out(file);
+      QVERIFY(out.open(QIODevice::WriteOnly));
+      const QByteArray line = "no amount in this line at all, only words and more words\n";
+      for (qint64 written = 0; written < 10 * 1024 * 1024; written += line.size()) {
+        out.write(line);
+      }
+    }
+    RunXclip({"-i", file});
+    QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::clipboard()->ownsClipboard(), 5000);
+    const int fetches_before = form_->Clipboard()->fetches();
+
+    // A heartbeat shows whether the window keeps answering while the watcher ticks.
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest_gap = 0;
+    QTimer heartbeat;
+    connect(&heartbeat, &QTimer::timeout, [&] {
+      longest_gap = std::max(longest_gap, clock.elapsed() - last);
+      last = clock.elapsed();
+    });
+    clock.start();
+    heartbeat.start(10);
+    const qsizetype results_before = results_.size();
+    QTRY_VERIFY_WITH_TIMEOUT(results_.size() >= results_before + 20, 20000);
+    heartbeat.stop();
+
+    QCOMPARE(form_->Clipboard()->fetches() - fetches_before, 1);
+    QCOMPARE(form_->eWords->text(), QString("no amount in this line"));
+    QVERIFY2(longest_gap < 2000, qPrintable(QString::number(longest_gap)));
+  }
+
+  void minimisesOnceAtStart() {
+    // Minimised 33 ms after the start, the window may never be exposed before it.
+    Start("Minimize=1\r\n", false);
+    const QString window = QString::number(form_->winId());
+    QTRY_VERIFY_WITH_TIMEOUT(WmState(window).contains("Iconic"), 5000);
+    QVERIFY(!form_->TimerMinimize->isActive());
+    form_->showNormal();
+    form_->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(WmState(window).contains("Normal"), 5000);
+    QTest::qWait(20 * TfrmForm1::kMinimizeDelayMs);
+    QVERIFY(WmState(window).contains("Normal"));
+  }
+
+ private:
+  void Start(const QByteArray& settings, bool wait_exposed = true) {
+    QFile file(dir_->filePath("kwotomat.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(settings);
+    file.close();
+    form_ = std::make_unique<TfrmForm1>();
+    beeps_ = 0;
+    results_.clear();
+    form_->SetBeep([this] { ++beeps_; });
+    // Every line shown in the result box, in order.
+    connect(form_->mWords, &QPlainTextEdit::textChanged, form_.get(), [this] {
+      const QString text = form_->mWords->toPlainText();
+      if (!text.isEmpty()) results_ << text;
+    });
+    form_->show();
+    if (wait_exposed) QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+
+  void RunXclip(const QStringList& args) {
+    QProcess xclip;
+    xclip.start("xclip", QStringList{"-selection", "clipboard"} + args);
+    QVERIFY2(xclip.waitForStarted(), "xclip is missing");
+    // xclip leaves a child behind to serve the text; the event loop must run meanwhile,
+    // since it may first have to take the clipboard from this very process.
+    QTRY_VERIFY_WITH_TIMEOUT(xclip.state() == QProcess::NotRunning, 10000);
+    QCOMPARE(xclip.exitCode(), 0);
+  }
+
+  void CopyWithXclip(const QString& text) {
+    const QString file = dir_->filePath("copy.txt");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(text.toUtf8());
+    out.close();
+    RunXclip({"-i", file});
+  }
+
+  QString ReadWithXclip() {
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-o"});
+    if (!xclip.waitForStarted()) return "<xclip missing>";
+    QElapsedTimer clock;
+    clock.start();
+    // Never block: the answer may have to come from this process's own clipboard.
+    while (xclip.state() != QProcess::NotRunning && clock.elapsed() < 10000) QTest::qWait(10);
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+  }
+
+  static QString WmState(const QString& window) {
+    QProcess xprop;
+    xprop.start("xprop", {"-id", window, "WM_STATE"});
+    xprop.waitForFinished(5000);
+    return QString::fromUtf8(xprop.readAllStandardOutput());
+  }
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<TfrmForm1> form_;
+  std::unique_ptr<QProcess> owner_;
+  QString old_dir_;
+  QStringList results_;
+  int beeps_ = 0;
+};
+
+int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], "--serve-clipboard") == 0) {
+    return ServeClipboard(argc, argv);
+  }
+  QApplication app(argc, argv);
+  WatchTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "watch_test.moc"
