@@ -1,0 +1,166 @@
+// Fuzz target for the entry pipeline (ProcessEntry): any short byte string, under either
+// regional separator, gives the prompt or a well-formed phrase, and the answer does not
+// depend on blanks around the entry, on which separator spells the decimal point, or on
+// anything but the input.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "entry/entry.h"
+#include "fuzz/check.h"
+#include "spell/text.h"
+#include "spell/words.h"
+
+namespace kwotomat {
+namespace {
+
+using fuzz::Check;
+
+// Entries longer than this add nothing the shorter ones do not reach, and slow the search.
+constexpr std::size_t kMaxEntryBytes = 64;
+
+// Every word a phrase may hold: the table words and those of the fixed phrases ("zero",
+// "i"), without their trailing blanks.
+const std::set<std::string_view>& PhraseWords() {
+  static const std::set<std::string_view> words = [] {
+    std::set<std::string_view> all;
+    const auto add_words_of = [&all](std::string_view text) {
+      for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t end = std::min(text.find(' ', pos), text.size());
+        if (end > pos) all.insert(text.substr(pos, end - pos));
+        pos = end + 1;
+      }
+    };
+    for (const auto& row : DigitWords) {
+      for (const std::string_view word : row) add_words_of(word);
+    }
+    for (const auto& row : ScaleWords) {
+      for (const std::string_view word : row) add_words_of(word);
+    }
+    for (const std::string_view word : GroszWords) add_words_of(word);
+    add_words_of(kZeroHead);
+    add_words_of(kZeroTail);
+    add_words_of(kAndWord);
+    return all;
+  }();
+  return words;
+}
+
+// True for words joined by single blanks, each from PhraseWords, the last a grosz word,
+// with at most "- " in front.
+[[nodiscard]] bool IsPhrase(std::string_view line) {
+  if (line.starts_with(kMinusMark)) line.remove_prefix(kMinusMark.size());
+  std::string_view last;
+  for (std::size_t pos = 0;;) {
+    const std::size_t end = std::min(line.find(' ', pos), line.size());
+    last = line.substr(pos, end - pos);
+    if (!PhraseWords().contains(last)) return false;
+    if (end == line.size()) break;
+    pos = end + 1;
+  }
+  return std::find(GroszWords.begin(), GroszWords.end(), last) != GroszWords.end();
+}
+
+// True when `pos` falls where a character of the text starts, or at its end.
+[[nodiscard]] bool IsCharBoundary(std::string_view text, std::size_t pos) {
+  std::size_t at = 0;
+  while (at < pos) at += CharLength(text, at);
+  return at == pos;
+}
+
+// Reshaping only cuts the trimmed entry at a character boundary, or puts "0" before a
+// leading separator and then cuts; it never invents or splits a character.
+[[nodiscard]] bool IsWholeCharacterCut(std::string_view raw, std::string_view normalized) {
+  const std::string_view trimmed = TrimView(raw);
+  std::string_view kept = normalized;
+  if (!trimmed.empty() && (trimmed.front() == '.' || trimmed.front() == ',') &&
+      kept.starts_with('0')) {
+    kept.remove_prefix(1);
+  }
+  return trimmed.starts_with(kept) && IsCharBoundary(trimmed, kept.size());
+}
+
+// Blanks and control bytes 1 to 32, all of which trimming removes, picked by the input so
+// that the search varies them too.
+[[nodiscard]] std::string Blanks(std::string_view seed) {
+  std::string blanks;
+  for (const char c : seed.substr(0, 4)) {
+    blanks += static_cast<char>(static_cast<unsigned char>(c) % 32 + 1);
+  }
+  return blanks.empty() ? std::string(" ") : blanks;
+}
+
+[[nodiscard]] bool SameResult(const ConversionResult& a, const ConversionResult& b) {
+  return a.normalized == b.normalized && a.valid == b.valid && a.line == b.line;
+}
+
+[[nodiscard]] ConversionResult Convert(std::string_view raw, char separator) {
+  try {
+    return ProcessEntry(raw, separator);
+  } catch (...) {
+    Check(false, "ProcessEntry threw", raw);
+  }
+  return {};
+}
+
+void CheckOneSeparator(std::string_view raw, char separator) {
+  const ConversionResult r = Convert(raw, separator);
+
+  if (r.valid) {
+    Check(IsPhrase(r.line), "the line of a valid entry is not a phrase of table words", raw);
+    Check(r.line.find_first_of("0123456789.,") == std::string::npos,
+          "the phrase holds a digit or a separator", raw);
+    Check(r.line.starts_with(kMinusMark) == r.normalized.starts_with('-'),
+          "\"- \" leads the phrase but the reshaped entry does not start with \"-\", or the "
+          "other way round",
+          raw);
+  } else {
+    Check(r.line == kEntryPrompt, "an invalid entry is not answered with the prompt", raw);
+  }
+
+  Check(IsWholeCharacterCut(raw, r.normalized), "reshaping split or invented a character", raw);
+  if (IsValidUtf8(raw)) {
+    Check(IsValidUtf8(r.normalized), "well-formed UTF-8 was reshaped into malformed", raw);
+  }
+
+  Check(SameResult(Convert(raw, separator), r), "the same entry gave another result", raw);
+
+  const std::string padded_fixed = " \t\x01" + std::string(raw) + "\r\n\x1f ";
+  Check(SameResult(Convert(padded_fixed, separator), r), "blanks around the entry mattered", raw);
+  const std::string padded_varied =
+      Blanks(raw) + std::string(raw) + Blanks(raw.substr(raw.empty() ? 0 : 1));
+  Check(SameResult(Convert(padded_varied, separator), r), "control bytes around the entry mattered",
+        raw);
+
+  if (r.valid) {
+    for (const char other : {',', '.'}) {
+      Check(!Convert(r.line, other).valid, "a phrase fed back in was taken as an amount", raw);
+    }
+  }
+}
+
+// The decimal point may be either sign, as long as it is the regional one.
+void CheckSeparatorsAgree(std::string_view raw) {
+  if (raw.find('.') != std::string_view::npos) return;
+  std::string dotted(raw);
+  std::replace(dotted.begin(), dotted.end(), ',', '.');
+  const ConversionResult with_comma = Convert(raw, ',');
+  const ConversionResult with_dot = Convert(dotted, '.');
+  Check(with_comma.valid == with_dot.valid && with_comma.line == with_dot.line,
+        "\",\" under \",\" and \".\" under \".\" answer differently", raw);
+}
+
+}  // namespace
+}  // namespace kwotomat
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > kwotomat::kMaxEntryBytes) return 0;
+  const std::string_view raw(reinterpret_cast<const char*>(data), size);
+  kwotomat::CheckOneSeparator(raw, ',');
+  kwotomat::CheckOneSeparator(raw, '.');
+  kwotomat::CheckSeparatorsAgree(raw);
+  return 0;
+}

@@ -1,0 +1,108 @@
+// Fuzz target for the settings reader: any file content (NUL bytes, lone CR and LF, long
+// lines, bytes above 127) loads without harm, and the three options read from it agree
+// with a plain model of the lookup written here without the reader's code.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/check.h"
+#include "settings/settings.h"
+
+namespace kwotomat {
+namespace {
+
+namespace fs = std::filesystem;
+using fuzz::Check;
+
+[[nodiscard]] bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+[[nodiscard]] std::string ModelTrim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
+[[nodiscard]] char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+[[nodiscard]] std::vector<std::string> ModelLines(std::string_view content) {
+  const std::string_view text = content.substr(0, content.find('\0'));
+  std::vector<std::string> lines(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines.emplace_back();
+    } else {
+      lines.back() += text[i];
+    }
+  }
+  return lines;
+}
+
+// The setting the model reads for `key`: the trimmed values of the lines that start with
+// the key (ASCII case aside), joined by "; " and trimmed; all ";" dropped when that text
+// starts with one; "0" when nothing is left.
+[[nodiscard]] std::string ModelSetting(std::string_view content, std::string_view key) {
+  std::string joined;
+  bool first = true;
+  for (const std::string& raw_line : ModelLines(content)) {
+    const std::string line = ModelTrim(raw_line);
+    if (line.size() < key.size()) continue;
+    bool matches = true;
+    for (std::size_t i = 0; i < key.size(); ++i)
+      matches = matches && Lower(line[i]) == Lower(key[i]);
+    if (!matches) continue;
+    if (!first) joined += "; ";
+    joined += ModelTrim(std::string_view(line).substr(key.size()));
+    first = false;
+  }
+  std::string value = ModelTrim(joined);
+  if (value.starts_with(';')) {
+    std::erase(value, ';');
+    value = ModelTrim(value);
+  }
+  return value.empty() ? "0" : value;
+}
+
+// One file per process, so that fuzzing jobs side by side do not share it.
+[[nodiscard]] const fs::path& ScratchFile() {
+  static const fs::path path =
+      fs::temp_directory_path() / ("kwotomat-settings-fuzz-" + std::to_string(::getpid()) + ".ini");
+  return path;
+}
+
+}  // namespace
+}  // namespace kwotomat
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kwotomat;
+  const std::string_view content(reinterpret_cast<const char*>(data), size);
+  const fs::path& path = ScratchFile();
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    Check(out.good(), "cannot write the scratch settings file", content);
+  }
+  try {
+    LoadSettings(path.string());
+  } catch (...) {
+    Check(false, "LoadSettings threw on a regular file", content);
+  }
+  // Removed before checking, so that a failed check leaves no file behind.
+  std::error_code ignored;
+  fs::remove(path, ignored);
+
+  for (const std::string_view key : {kClipboardKey, kMinimizeKey, kBeepKey}) {
+    const std::string expected = ModelSetting(content, key);
+    const std::string read = ReadSetting(key, "0");
+    Check(IsOne(read) == (expected == "1"), "an option differs from the model", content);
+    Check(read == expected, "a setting's text differs from the model", content);
+  }
+  FreeSettings();
+  return 0;
+}
