@@ -81,15 +81,19 @@ void WriteFile(const fs::path& path, std::string_view data) {
   return false;
 }
 
-// Starts slownie with `args` in an environment of just the given locale; -1 on failure.
+// Starts slownie with `args` in an environment of just the given locale (and where locales
+// are looked up, when the test run has its own); -1 on failure.
 [[nodiscard]] pid_t Spawn(std::vector<std::string> args, const std::string& locale,
                           const posix_spawn_file_actions_t* actions) {
   args.insert(args.begin(), kSlownie);
   std::vector<std::string> env = {"LC_ALL=" + locale};
+  if (const char* locpath = std::getenv("LOCPATH")) env.push_back("LOCPATH="s + locpath);
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  std::vector<char*> envp = {env[0].data(), nullptr};
+  std::vector<char*> envp;
+  for (std::string& variable : env) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   pid_t pid = -1;
   const int error = posix_spawn(&pid, kSlownie, actions, nullptr, argv.data(), envp.data());
   if (error != 0) {
