@@ -95,6 +95,11 @@ class Output {
     if (buffer_.size() >= kOutputFlushBytes) Flush();
   }
 
+  void AppendEscaped(std::string_view text) {
+    AppendEscapedField(text, buffer_);
+    if (buffer_.size() >= kOutputFlushBytes) Flush();
+  }
+
   void Flush() {
     if (!WriteAll(fd_, buffer_)) ThrowErrno("błąd zapisu na standardowe wyjście");
     buffer_.clear();
@@ -110,27 +115,34 @@ class Output {
   std::string buffer_;
 };
 
-// Answers entries one by one and remembers whether all of them were amounts.
+// Names an entry in a message, "wiersz 3" or "argument 2"; put into words only when a
+// message needs it, since nearly every entry goes without one.
+struct Place {
+  std::string_view kind;
+  std::uint64_t number = 0;
+};
+
+// Answers entries one by one and remembers whether all of them were amounts. One result
+// serves every entry, so that a stream of amounts is answered without allocating.
 class Converter {
  public:
   Converter(Output& out, int err_fd, bool tsv, char separator)
       : out_(out), err_fd_(err_fd), tsv_(tsv), separator_(separator) {}
 
-  // `place` names the entry in a message: "wiersz 3" or "argument 2".
-  void Entry(std::string_view raw, std::string_view place) {
-    const ConversionResult result = ProcessEntry(raw, separator_);
+  void Entry(std::string_view raw, const Place& place) {
+    ProcessEntryInto(raw, separator_, result_);
     if (tsv_) {
-      Record(EscapeField(raw), EscapeField(result.normalized), result.valid, result.line);
+      Record(raw, result_.normalized, result_.valid, result_.line);
     } else {
-      if (result.valid) out_.Append(result.line);
+      if (result_.valid) out_.Append(result_.line);
       out_.Append("\n");
     }
-    if (!result.valid) {
+    if (!result_.valid) {
       Invalid(place, "„" + EscapeField(raw) + "” nie jest kwotą");
     }
   }
 
-  void TooLong(std::string_view place) {
+  void TooLong(const Place& place) {
     if (tsv_) {
       Record("", "", false, kEntryPrompt);
     } else {
@@ -142,20 +154,23 @@ class Converter {
   [[nodiscard]] bool all_valid() const { return all_valid_; }
 
  private:
+  // Every field is escaped on its way into the output buffer; the words and the prompt
+  // hold no control bytes, but escaping keeps every field alike.
   void Record(std::string_view entry, std::string_view normalized, bool valid,
               std::string_view line) {
-    out_.Append(entry);
+    out_.AppendEscaped(entry);
     out_.Append("\t");
-    out_.Append(normalized);
+    out_.AppendEscaped(normalized);
     out_.Append(valid ? "\t1\t" : "\t0\t");
-    // The words and the prompt hold no control bytes, but escaping keeps every field alike.
-    out_.Append(EscapeField(line));
+    out_.AppendEscaped(line);
     out_.Append("\n");
   }
 
-  void Invalid(std::string_view place, std::string_view what) {
+  void Invalid(const Place& place, std::string_view what) {
     all_valid_ = false;
-    std::string message(place);
+    std::string message(place.kind);
+    message += ' ';
+    message += std::to_string(place.number);
     message += ": ";
     message += what;
     Complain(err_fd_, message);
@@ -166,11 +181,12 @@ class Converter {
   bool tsv_;
   char separator_;
   bool all_valid_ = true;
+  ConversionResult result_;
 };
 
 void ConvertArguments(std::span<const std::string_view> amounts, Converter& converter) {
   for (std::size_t i = 0; i < amounts.size(); ++i) {
-    converter.Entry(amounts[i], "argument " + std::to_string(i + 1));
+    converter.Entry(amounts[i], Place{"argument", i + 1});
   }
 }
 
@@ -178,7 +194,7 @@ void ConvertStream(int in_fd, Output& out, Converter& converter) {
   LineSplitter splitter(kMaxLineBytes);
   std::uint64_t number = 0;
   const LineSplitter::Callback on_line = [&](const Line& line) {
-    const std::string place = "wiersz " + std::to_string(++number);
+    const Place place{"wiersz", ++number};
     if (line.too_long) {
       converter.TooLong(place);
     } else {

@@ -26,23 +26,32 @@ constexpr std::string_view kHexDigits = "0123456789abcdef";
 std::string EscapeField(std::string_view text) {
   std::string field;
   field.reserve(text.size());
-  for (const char c : text) {
+  AppendEscapedField(text, field);
+  return field;
+}
+
+void AppendEscapedField(std::string_view text, std::string& out) {
+  // Runs of plain bytes, nearly every byte in practice, are copied whole.
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\\' && !IsControl(c)) continue;
+    out += text.substr(plain, i - plain);
+    plain = i + 1;
     if (c == '\\') {
-      field += "\\\\";
+      out += "\\\\";
     } else if (c == '\t') {
-      field += "\\t";
+      out += "\\t";
     } else if (c == '\r') {
-      field += "\\r";
-    } else if (IsControl(c)) {
-      const auto byte = static_cast<unsigned char>(c);
-      field += "\\x";
-      field += kHexDigits[byte >> 4];
-      field += kHexDigits[byte & 0x0F];
+      out += "\\r";
     } else {
-      field += c;
+      const auto byte = static_cast<unsigned char>(c);
+      out += "\\x";
+      out += kHexDigits[byte >> 4];
+      out += kHexDigits[byte & 0x0F];
     }
   }
-  return field;
+  out += text.substr(plain);
 }
 
 std::optional<std::string> UnescapeField(std::string_view field) {

@@ -13,6 +13,9 @@ namespace kwotomat::cli {
 // UTF-8 sequences and malformed bytes alike, stay as they are.
 [[nodiscard]] std::string EscapeField(std::string_view text);
 
+// Appends EscapeField(text) to `out`, so that a caller with a buffer copies no field twice.
+void AppendEscapedField(std::string_view text, std::string& out);
+
 // The inverse of EscapeField. It also takes upper-case hex digits and "\xHH" for any
 // byte. nullopt when the field holds a raw byte that EscapeField escapes, a backslash at
 // its end, an escape other than "\\", "\t", "\r" and "\x", or "\x" without two hex digits.

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
-#include "spell/spell.h"
+#include "spell/phrases.h"
 #include "spell/text.h"
 #include "spell/words.h"
 
@@ -17,46 +18,96 @@ constexpr std::size_t kFractionChars = 2;
 [[nodiscard]] bool IsSeparator(char c) { return c == '.' || c == ','; }
 [[nodiscard]] bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The text up to and including position `separator`, then at most two characters.
-[[nodiscard]] std::string CutFraction(std::string_view text, std::size_t separator) {
-  std::string result(text.substr(0, separator + 1));
-  result += FirstChars(text.substr(separator + 1), kFractionChars);
-  return result;
+// Appends the text up to and including position `separator`, then at most two characters.
+void AppendCutFraction(std::string_view text, std::size_t separator, std::string& out) {
+  out += text.substr(0, separator + 1);
+  out += FirstChars(text.substr(separator + 1), kFractionChars);
+}
+
+// What KeepAmountChars, IsAmountValid, IsAmountInRange and SpellAmount together make of a
+// reshaped entry, read in one pass without building the filtered text.
+struct Amount {
+  bool valid = false;
+  std::uint64_t whole = 0;
+  unsigned grosze = 0;
+};
+
+[[nodiscard]] Amount ReadAmount(std::string_view normalized, char decimal_separator) {
+  Amount amount;
+  bool any_kept = false;
+  bool separator_seen = false;
+  std::size_t whole_digits = 0;  // significant ones: zeros in front do not count
+  std::size_t fraction_digits = 0;
+  for (const char c : normalized) {
+    if (IsDigit(c)) {
+      any_kept = true;
+      const auto digit = static_cast<unsigned>(c - '0');
+      if (!separator_seen) {
+        if (whole_digits == 0 && digit == 0) continue;
+        if (++whole_digits > kMaxWholeDigits) return {};
+        amount.whole = amount.whole * 10 + digit;
+      } else if (fraction_digits < kFractionChars) {
+        ++fraction_digits;
+        amount.grosze = amount.grosze * 10 + digit;
+      }
+    } else if (IsSeparator(c)) {
+      any_kept = true;
+      if (c != decimal_separator || separator_seen) return {};
+      separator_seen = true;
+    }
+  }
+  // A single digit after the separator counts tens of grosze.
+  if (fraction_digits == 1) amount.grosze *= 10;
+  amount.valid = any_kept;
+  return amount;
 }
 
 }  // namespace
 
 ConversionResult ProcessEntry(std::string_view raw, char decimal_separator) {
   ConversionResult result;
-  result.normalized = NormalizeEntry(TrimView(raw));
-  const std::string filtered = KeepAmountChars(result.normalized);
-  result.valid = IsAmountValid(filtered, decimal_separator) && IsAmountInRange(filtered);
-  if (!result.valid) {
-    result.line = kEntryPrompt;
-    return result;
-  }
-  result.line = SpellAmount(filtered);
-  // Only a leading minus counts; any other sign was filtered away with the rest.
-  if (result.normalized.front() == '-') result.line.insert(0, kMinusMark);
+  ProcessEntryInto(raw, decimal_separator, result);
   return result;
 }
 
+void ProcessEntryInto(std::string_view raw, char decimal_separator, ConversionResult& out) {
+  out.normalized.clear();
+  AppendNormalizedEntry(raw, out.normalized);
+  const Amount amount = ReadAmount(out.normalized, decimal_separator);
+  out.valid = amount.valid;
+  if (!amount.valid) {
+    out.line.assign(kEntryPrompt);
+    return;
+  }
+  out.line.clear();
+  // Only a leading minus counts; any other sign was filtered away with the rest.
+  if (out.normalized.front() == '-') out.line += kMinusMark;
+  AppendPhrase(amount.whole, amount.grosze, out.line);
+}
+
 std::string NormalizeEntry(std::string_view text) {
+  std::string normalized;
+  AppendNormalizedEntry(text, normalized);
+  return normalized;
+}
+
+void AppendNormalizedEntry(std::string_view text, std::string& out) {
   const std::string_view t = TrimView(text);
-  if (t.empty()) return {};
+  if (t.empty()) return;
   if (IsSeparator(t.front())) {
     // The separator and at most two characters after it.
-    return "0" + std::string(FirstChars(t, 1 + kFractionChars));
+    out += '0';
+    out += FirstChars(t, 1 + kFractionChars);
+  } else if (IsSeparator(t.back())) {
+    out += t.substr(0, t.size() - 1);
+  } else if (const std::size_t dot = t.find('.'); dot != std::string_view::npos) {
+    // A dot wins over a comma wherever they stand: "1.234,5" -> "1.23".
+    AppendCutFraction(t, dot, out);
+  } else if (const std::size_t comma = t.find(','); comma != std::string_view::npos) {
+    AppendCutFraction(t, comma, out);
+  } else {
+    out += t;
   }
-  if (IsSeparator(t.back())) return std::string(t.substr(0, t.size() - 1));
-  // A dot wins over a comma wherever they stand: "1.234,5" -> "1.23".
-  if (const std::size_t dot = t.find('.'); dot != std::string_view::npos) {
-    return CutFraction(t, dot);
-  }
-  if (const std::size_t comma = t.find(','); comma != std::string_view::npos) {
-    return CutFraction(t, comma);
-  }
-  return std::string(t);
 }
 
 std::string KeepAmountChars(std::string_view text) {

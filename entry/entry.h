@@ -22,10 +22,18 @@ struct ConversionResult {
 // `decimal_separator` is the user's regional separator, ',' or '.'.
 [[nodiscard]] ConversionResult ProcessEntry(std::string_view raw, char decimal_separator);
 
+// ProcessEntry into a result the caller keeps: the same three fields, overwritten, with
+// their buffers reused, so that converting entry after entry allocates nothing once the
+// buffers have grown. `raw` must not point into `out`.
+void ProcessEntryInto(std::string_view raw, char decimal_separator, ConversionResult& out);
+
 // Moves the decimal separator into shape and cuts the fraction to two characters (never
 // rounds): ".567" -> "0.56", "12," -> "12", "12,345" -> "12,34". Works on characters,
 // so a multi-byte character is kept whole or dropped whole.
 [[nodiscard]] std::string NormalizeEntry(std::string_view text);
+
+// Appends NormalizeEntry(text) to `out`.
+void AppendNormalizedEntry(std::string_view text, std::string& out);
 
 // The trimmed text with everything but "0"-"9", "." and "," dropped.
 [[nodiscard]] std::string KeepAmountChars(std::string_view text);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
+#include "spell/phrases.h"
 #include "spell/text.h"
 #include "spell/words.h"
 
@@ -26,6 +28,26 @@ constexpr int kTopScale = 5;
   return DigitWords[static_cast<std::size_t>(digit - 1)][static_cast<std::size_t>(column - 1)];
 }
 
+[[nodiscard]] unsigned DigitOf(char c) { return static_cast<unsigned>(c - '0'); }
+
+[[nodiscard]] bool AllDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Any text, read through CommaToDot and spelled by SpellParts. Texts other than digits
+// around at most one separator are no amounts that callers pass; spelling them this way
+// spares the ready-phrase path from mirroring how SpellParts reads stray characters.
+[[nodiscard]] std::string SpellAnyAmount(std::string_view amount) {
+  const std::string text = CommaToDot(amount);
+  const std::size_t separator = text.find('.');
+  if (separator == std::string::npos) return SpellParts(text, "-1");
+
+  std::string grosze = text.substr(separator + 1, 2);
+  // A single digit after the separator counts tens of grosze.
+  if (grosze.size() == 1) grosze += '0';
+  return SpellParts(std::string_view(text).substr(0, separator), grosze);
+}
+
 }  // namespace
 
 std::string SpellGroup(std::string_view group_text, int scale, int grosz) {
@@ -34,10 +56,9 @@ std::string SpellGroup(std::string_view group_text, int scale, int grosz) {
   // read outside the table.
   if (scale > kTopScale) scale = kTopScale;
 
-  std::string group(group_text);
-  if (group.size() == 1) group.insert(0, "00");
-  if (group.size() == 2) group.insert(0, "0");
-  if (group.size() != kGroupDigits) return {};
+  if (group_text.empty() || group_text.size() > kGroupDigits) return {};
+  std::string group(kGroupDigits - group_text.size(), '0');
+  group += group_text;
 
   const int hundreds = DigitValue(group.substr(0, 1));
   const int last_two = DigitValue(group.substr(1, 2));
@@ -117,14 +138,35 @@ std::string SpellParts(std::string_view whole_text, std::string_view grosze) {
 }
 
 std::string SpellAmount(std::string_view amount) {
-  const std::string text = CommaToDot(amount);
-  const std::size_t separator = text.find('.');
-  if (separator == std::string::npos) return SpellParts(text, "-1");
+  std::string phrase;
+  AppendAmount(amount, phrase);
+  return phrase;
+}
 
-  std::string grosze = text.substr(separator + 1, 2);
+void AppendAmount(std::string_view amount, std::string& out) {
+  const std::string_view text = TrimView(amount);
+  const std::size_t separator = text.find_first_of(".,");
+  const std::string_view whole = text.substr(0, separator);
+  const std::string_view fraction =
+      separator == std::string_view::npos ? std::string_view() : text.substr(separator + 1);
+  if (!AllDigits(whole) || !AllDigits(fraction)) {
+    out += SpellAnyAmount(amount);
+    return;
+  }
+
+  std::uint64_t value = 0;
+  const std::size_t first_significant = std::min(whole.find_first_not_of('0'), whole.size());
+  if (whole.size() - first_significant <= kWholeDigits) {
+    for (const char c : whole.substr(first_significant)) value = value * 10 + DigitOf(c);
+  } else {
+    value = kWholeLimit;  // out of range, read as the zero head
+  }
+
+  unsigned grosze = 0;
   // A single digit after the separator counts tens of grosze.
-  if (grosze.size() == 1) grosze += '0';
-  return SpellParts(std::string_view(text).substr(0, separator), grosze);
+  if (fraction.size() == 1) grosze = 10 * DigitOf(fraction[0]);
+  if (fraction.size() >= 2) grosze = 10 * DigitOf(fraction[0]) + DigitOf(fraction[1]);
+  AppendPhrase(value, grosze, out);
 }
 
 std::string CommaToDot(std::string_view text) {

@@ -29,6 +29,10 @@ namespace kwotomat {
 // digit after the separator means tens of grosze: "1,5" is 1 złoty 50 groszy.
 [[nodiscard]] std::string SpellAmount(std::string_view amount);
 
+// Appends SpellAmount(amount) to `out`. Digit texts are composed from phrases spelled once,
+// so a caller that reuses `out` spells without allocating.
+void AppendAmount(std::string_view amount, std::string& out);
+
 // The trimmed text with its first "," (if any) turned into "." and the result trimmed.
 [[nodiscard]] std::string CommaToDot(std::string_view text);
 
