@@ -14,7 +14,7 @@ namespace kwotomat {
 class ClipboardSource : public QObject {
  public:
   // `paste_limit` is the amount field's character limit.
-  ClipboardSource(int paste_limit, QObject* parent = nullptr);
+  explicit ClipboardSource(int paste_limit, QObject* parent = nullptr);
 
   // What pasting the clipboard's plain text into an empty field would insert: empty when
   // the clipboard holds no text, or a text that a password manager marked as secret.
