@@ -281,7 +281,7 @@ std::string Grosze(int g) {
   return {static_cast<char>('0' + g / 10), static_cast<char>('0' + g % 10)};
 }
 
-// The marker for "no grosze given" and the 100 two-digit texts.
+// What SpellParts takes for the grosze of an amount written without a separator.
 constexpr std::string_view kNoGrosze = "-1";
 
 // The grosze halves, each checked once by full parsing, so that a sweep need only compare.
