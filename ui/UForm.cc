@@ -149,10 +149,10 @@ void TfrmForm1::BuildControls() {
 
   cbClipboard = new QCheckBox(gbOptions);
   cbClipboard->setObjectName("cbClipboard");
-  cbClipboard->setGeometry(10, 18, 367, 17);
+  cbClipboard->setGeometry(10, 18, 357, 17);
   cbMinimize = new QCheckBox(gbOptions);
   cbMinimize->setObjectName("cbMinimize");
-  cbMinimize->setGeometry(10, 36, 365, 17);
+  cbMinimize->setGeometry(10, 36, 355, 17);
   cbBeep = new QCheckBox(gbOptions);
   cbBeep->setObjectName("cbBeep");
   cbBeep->setGeometry(10, 56, 287, 17);

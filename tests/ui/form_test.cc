@@ -122,6 +122,10 @@ class FormTest : public QObject {
     QCOMPARE(form_->cbMinimize->text(),
              QString("&Minimalizuj program Kwotomat do paska przy starcie"));
     QCOMPARE(form_->cbBeep->text(), QString("&Sygnał przy skopiowaniu do schowka"));
+    // No caption is cut off, whatever the desktop's font.
+    for (QCheckBox* box : {form_->cbClipboard, form_->cbMinimize, form_->cbBeep}) {
+      QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(box->text()));
+    }
     QCOMPARE(form_->windowTitle(), QString::fromStdString(kwotomat::MainCaption()));
     QCOMPARE(form_->windowIconText(), QString::fromStdString(kwotomat::ApplicationTitle()));
     QCOMPARE(QString::fromStdString(form_->SettingsPath()), settings_);
