@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "cli/tsv.h"
+#include "kwotomat/version.h"
 
 namespace kwotomat::cli {
 
@@ -110,6 +111,11 @@ std::string_view HelpText() {
          "2 przy błędzie w wywołaniu albo przy błędzie odczytu lub zapisu.\n";
 }
 
-std::string VersionText() { return std::string("slownie ") + KWOTOMAT_VERSION + "\n"; }
+std::string VersionText() {
+  std::string text("slownie ");
+  text += kVersion;
+  text += "\n";
+  return text;
+}
 
 }  // namespace kwotomat::cli

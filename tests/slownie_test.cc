@@ -27,6 +27,7 @@
 
 #include "cli/tsv.h"
 #include "entry/entry.h"
+#include "kwotomat/version.h"
 #include "spell/words.h"
 
 namespace kwotomat::cli {
@@ -311,7 +312,7 @@ TEST_F(SlownieTest, HelpAndVersion) {
 
   const Outcome version = Run({"--version"}, "");
   EXPECT_EQ(version.status, 0) << version;
-  EXPECT_EQ(version.out, "slownie "s + KWOTOMAT_VERSION + "\n");
+  EXPECT_EQ(version.out, "slownie "s + std::string(kwotomat::kVersion) + "\n");
 }
 
 TEST_F(SlownieTest, DefaultSeparatorFollowsAPolishLocale) {

@@ -1,9 +1,11 @@
-#include "ui/titles.h"
+#include "titles/titles.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+
+#include "kwotomat/version.h"
 
 namespace kwotomat {
 namespace {
@@ -65,6 +67,11 @@ TEST(Titles, MainCaptionJoinsHeadAndTailWithADash) {
 
 TEST(Titles, ApplicationTitleJoinsHeadAndBothTails) {
   EXPECT_EQ(ApplicationTitle(), "Kwotomat (0.1.0) · kwoty słownie");
+}
+
+TEST(Titles, CaptionCarriesTheProjectVersion) {
+  // The stored bytes are changed by hand; this keeps them in step with CMakeLists.txt.
+  EXPECT_EQ(CaptionHeadText(), "Kwotomat (" + std::string(kVersion) + ")");
 }
 
 }  // namespace

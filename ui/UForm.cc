@@ -17,7 +17,7 @@
 #include "spell/text.h"
 #include "ui/Uabout.h"
 #include "ui/clipboard.h"
-#include "ui/titles.h"
+#include "titles/titles.h"
 
 namespace kwotomat {
 

@@ -14,7 +14,7 @@
 #include "spell/words.h"
 #include "ui/UForm.h"
 #include "ui/Uabout.h"
-#include "ui/titles.h"
+#include "titles/titles.h"
 
 using kwotomat::TfrmAbout;
 using kwotomat::TfrmForm1;

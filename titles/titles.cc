@@ -1,4 +1,4 @@
-#include "ui/titles.h"
+#include "titles/titles.h"
 
 namespace kwotomat {
 
