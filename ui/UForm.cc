@@ -6,18 +6,22 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleFactory>
 #include <system_error>
 
 #include "entry/entry.h"
 #include "settings/settings.h"
 #include "spell/text.h"
+#include "titles/titles.h"
 #include "ui/Uabout.h"
 #include "ui/clipboard.h"
-#include "titles/titles.h"
+#include "ui/place.h"
 
 namespace kwotomat {
 
@@ -30,15 +34,6 @@ constexpr char kMinimizeCaption[] = "&Minimalizuj program Kwotomat do paska przy
 constexpr char kBeepCaption[] = "&Sygnał przy skopiowaniu do schowka";
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
-
-QFrame* MakeLine(QWidget* parent, int x, int y, int width, int height) {
-  auto* line = new QFrame(parent);
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
-  // The line runs along the top edge, as a thin separator under the header.
-  line->setGeometry(x, y - height / 2 + 1, width, height);
-  return line;
-}
 
 // The captions were laid out for a narrower font than most desktops have; rather than cut
 // a caption off, set its letters a little closer.
@@ -68,6 +63,7 @@ char RegionalDecimalSeparator() {
 
 TfrmForm1::TfrmForm1(QWidget* parent) : QWidget(parent), beep_([] { QApplication::beep(); }) {
   BuildControls();
+  ConnectHandlers();
   FormCreate();
 }
 
@@ -86,15 +82,31 @@ void TfrmForm1::BuildControls() {
   setFont(window_font);
 
   clipboard_ = new ClipboardSource(kAmountMaxChars, this);
-
   TimerConvert = new QTimer(this);
   TimerConvert->setObjectName("TimerConvert");
   TimerMinimize = new QTimer(this);
   TimerMinimize->setObjectName("TimerMinimize");
 
-  Panel1 = new QLabel(this);
-  Panel1->setObjectName("Panel1");
-  Panel1->setGeometry(0, 0, kClientWidth, 41);
+  // Places and sizes in pixels, parents first, in tab order within each parent.
+  Panel1 = Place<QLabel>(this, "Panel1", {0, 0, kClientWidth, 41});
+  auto* image2 = Place<QLabel>(Panel1, "Image2", {456, 4, 32, 32});
+  PlaceLine(this, "Bevel1", {0, 41, kClientWidth, 6});
+  gbWords = Place<QGroupBox>(this, "gbWords", {10, 48, 385, 175});
+  // Three pixels wider than designed, so that the wider Linux fonts are not clipped.
+  auto* label1 = Place<QLabel>(gbWords, "Label1", {28, 22, 36, 17});
+  auto* label2 = Place<QLabel>(gbWords, "Label2", {10, 46, 42, 13});
+  PlaceLine(gbWords, "Bevel2", {52, 52, 307, 7});
+  eWords = Place<QLineEdit>(gbWords, "eWords", {66, 20, 141, 21});
+  mWords = Place<QPlainTextEdit>(gbWords, "mWords", {10, 66, 363, 99});
+  btnOK = Place<QPushButton>(gbWords, "btnOK", {266, 18, 75, 25});
+  gbOptions = Place<QGroupBox>(this, "gbOptions", {10, 228, 385, 81});
+  cbClipboard = Place<QCheckBox>(gbOptions, "cbClipboard", {10, 18, 357, 17});
+  cbMinimize = Place<QCheckBox>(gbOptions, "cbMinimize", {10, 36, 355, 17});
+  cbBeep = Place<QCheckBox>(gbOptions, "cbBeep", {10, 56, 287, 17});
+  mClipboard = Place<QPlainTextEdit>(this, "mClipboard", {-999, -999, 185, 89});
+  btnAbout = Place<QPushButton>(this, "btnAbout", {402, 58, 89, 25});
+  btnExit = Place<QPushButton>(this, "btnExit", {402, 92, 89, 25});
+
   Panel1->setAutoFillBackground(true);
   QPalette panel_palette = Panel1->palette();
   panel_palette.setColor(QPalette::Window, Qt::white);
@@ -104,79 +116,37 @@ void TfrmForm1::BuildControls() {
   bold.setBold(true);
   Panel1->setFont(bold);
   Panel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  image2->setPixmap(QPixmap(":/images/header.png"));
 
-  Image2 = new QLabel(Panel1);
-  Image2->setObjectName("Image2");
-  Image2->setGeometry(456, 4, 32, 32);
-  Image2->setPixmap(QPixmap(":/images/header.png"));
+  // The desktop's own style draws a group box's caption above its frame, which then runs
+  // through the first check box; the classic style draws it on the frame's top line.
+  auto* classic = QStyleFactory::create(QStringLiteral("Windows"));
+  if (classic != nullptr) {
+    classic->setParent(this);
+    gbWords->setStyle(classic);
+    gbOptions->setStyle(classic);
+  }
 
-  Bevel1 = MakeLine(this, 0, 41, kClientWidth, 6);
-  Bevel1->setObjectName("Bevel1");
-
-  gbWords = new QGroupBox(this);
-  gbWords->setObjectName("gbWords");
-  gbWords->setGeometry(10, 48, 385, 175);
-
-  Label1 = new QLabel(QStringLiteral("Kwota:"), gbWords);
-  Label1->setObjectName("Label1");
-  Label1->setGeometry(28, 22, 36, 17);
-
-  Label2 = new QLabel(QStringLiteral("Słownie"), gbWords);
-  Label2->setObjectName("Label2");
-  Label2->setGeometry(10, 46, 42, 13);
-
-  Bevel2 = MakeLine(gbWords, 52, 52, 307, 7);
-  Bevel2->setObjectName("Bevel2");
-
-  eWords = new QLineEdit(gbWords);
-  eWords->setObjectName("eWords");
-  eWords->setGeometry(66, 20, 141, 21);
-
-  mWords = new QPlainTextEdit(gbWords);
-  mWords->setObjectName("mWords");
-  mWords->setGeometry(10, 66, 363, 99);
+  label1->setText(QStringLiteral("Kwota:"));
+  label2->setText(QStringLiteral("Słownie"));
   mWords->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   mWords->setWordWrapMode(QTextOption::WordWrap);
-
-  btnOK = new QPushButton(QIcon(":/images/ok.png"), QStringLiteral("&OK"), gbWords);
-  btnOK->setObjectName("btnOK");
-  btnOK->setGeometry(266, 18, 75, 25);
+  btnOK->setIcon(QIcon(":/images/ok.png"));
+  btnOK->setText(QStringLiteral("&OK"));
   btnOK->setDefault(true);
+  // A focused push button takes Enter for itself, as it takes Space; anywhere else in the
+  // window Enter presses OK (see keyPressEvent).
+  btnAbout->setIcon(QIcon(":/images/about.png"));
+  btnAbout->setText(QStringLiteral("&Autor"));
+  btnAbout->setAutoDefault(true);
+  btnExit->setIcon(QIcon(":/images/exit.png"));
+  btnExit->setText(QStringLiteral("&Wyjście"));
+  btnExit->setAutoDefault(true);
+}
 
-  gbOptions = new QGroupBox(this);
-  gbOptions->setObjectName("gbOptions");
-  gbOptions->setGeometry(10, 228, 385, 81);
-
-  cbClipboard = new QCheckBox(gbOptions);
-  cbClipboard->setObjectName("cbClipboard");
-  cbClipboard->setGeometry(10, 18, 357, 17);
-  cbMinimize = new QCheckBox(gbOptions);
-  cbMinimize->setObjectName("cbMinimize");
-  cbMinimize->setGeometry(10, 36, 355, 17);
-  cbBeep = new QCheckBox(gbOptions);
-  cbBeep->setObjectName("cbBeep");
-  cbBeep->setGeometry(10, 56, 287, 17);
-
-  mClipboard = new QPlainTextEdit(this);
-  mClipboard->setObjectName("mClipboard");
-  mClipboard->setGeometry(-999, -999, 185, 89);
-
-  btnAbout = new QPushButton(QIcon(":/images/about.png"), QStringLiteral("&Autor"), this);
-  btnAbout->setObjectName("btnAbout");
-  btnAbout->setGeometry(402, 58, 89, 25);
-  btnAbout->setAutoDefault(false);
-
-  btnExit = new QPushButton(QIcon(":/images/exit.png"), QStringLiteral("&Wyjście"), this);
-  btnExit->setObjectName("btnExit");
-  btnExit->setGeometry(402, 92, 89, 25);
-  btnExit->setAutoDefault(false);
-
+void TfrmForm1::ConnectHandlers() {
   // textChanged fires for the program's own changes too, and only when the text differs.
   connect(eWords, &QLineEdit::textChanged, this, &TfrmForm1::eWordsChange);
-  // Enter in the amount field presses the default button, as in a dialog.
-  connect(eWords, &QLineEdit::returnPressed, this, [this] {
-    if (btnOK->isEnabled()) btnOK->click();
-  });
   connect(btnOK, &QPushButton::clicked, this, &TfrmForm1::btnOKClick);
   // toggled, unlike clicked, also fires when the program sets the state, and only on a
   // real change: restoring an option as on saves the file, restoring it as off does not.
@@ -198,8 +168,8 @@ void TfrmForm1::FormCreate() {
 
   bool loaded = false;
   try {
-    SettingsPath_ = DefaultSettingsPath();
-    LoadSettings(SettingsPath_);
+    settings_path_ = DefaultSettingsPath();
+    LoadSettings(settings_path_);
     loaded = true;
   } catch (const std::exception& error) {
     ReportSettingsError(QStringLiteral("Nie można odczytać ustawień z pliku"), error,
@@ -230,7 +200,8 @@ void TfrmForm1::FormCreate() {
   mClipboard->move(-999, -999);
 
   gbWords->setTitle(QString());
-  mWords->setFocusPolicy(Qt::NoFocus);
+  // Not a tab stop, but a click still gives it the focus, so its words can be selected.
+  mWords->setFocusPolicy(Qt::ClickFocus);
   mWords->setReadOnly(true);
   eWords->setText(QString());
   // The field is built empty, so emptying it is no change; the state it leads to is due.
@@ -328,9 +299,20 @@ void TfrmForm1::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();
 }
 
+void TfrmForm1::keyPressEvent(QKeyEvent* event) {
+  // Enter that no control took for itself presses OK, as a dialog's default button does:
+  // the amount field, the check boxes and the result box all pass it on to here.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (btnOK->isEnabled()) btnOK->click();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void TfrmForm1::SaveOptions() {
   try {
-    SaveSettings(SettingsPath_, cbClipboard->isChecked(), cbMinimize->isChecked(),
+    SaveSettings(settings_path_, cbClipboard->isChecked(), cbMinimize->isChecked(),
                  cbBeep->isChecked());
   } catch (const std::exception& error) {
     ReportSettingsError(QStringLiteral("Nie można zapisać ustawień w pliku"), error, QString());
@@ -345,7 +327,7 @@ void TfrmForm1::ReportSettingsError(const QString& headline, const std::exceptio
     if (start_error_shown_) return;
     start_error_shown_ = true;
   }
-  QString text = headline + "\n" + Utf8(SettingsPath_) + "\n\n" + ErrorReason(error) + ".";
+  QString text = headline + "\n" + Utf8(settings_path_) + "\n\n" + ErrorReason(error) + ".";
   if (!consequence.isEmpty()) text += "\n" + consequence;
   QMessageBox box(QMessageBox::Warning, QStringLiteral("Kwotomat"), text, QMessageBox::Ok, this);
   box.setObjectName("settingsError");

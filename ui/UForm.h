@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QCheckBox>
-#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +22,8 @@ class TfrmAbout;
 class ClipboardSource;
 
 class TfrmForm1 : public QWidget {
+  Q_OBJECT
+
  public:
   // The window's fixed client area, in pixels.
   static constexpr int kClientWidth = 506;
@@ -41,29 +42,35 @@ class TfrmForm1 : public QWidget {
   // Replaces the system beep, so that tests can count beeps.
   void SetBeep(std::function<void()> beep) { beep_ = std::move(beep); }
 
-  const std::string& SettingsPath() const { return SettingsPath_; }
+  [[nodiscard]] const std::string& SettingsPath() const { return settings_path_; }
   // The watcher's clipboard reader.
-  ClipboardSource* Clipboard() const { return clipboard_; }
+  [[nodiscard]] ClipboardSource* Clipboard() const { return clipboard_; }
 
+  // The controls the handlers work with. Purely decorative ones (the bevels, the labels,
+  // the header picture) are not kept; they carry their design names as object names.
   QTimer* TimerConvert;
   QTimer* TimerMinimize;
   QLabel* Panel1;
-  QFrame* Bevel1;
-  QLabel* Image2;
   QGroupBox* gbWords;
-  QLabel* Label1;
-  QLabel* Label2;
-  QFrame* Bevel2;
   QLineEdit* eWords;
   QPlainTextEdit* mWords;
+  QPushButton* btnOK;
   QGroupBox* gbOptions;
   QCheckBox* cbClipboard;
   QCheckBox* cbMinimize;
-  QPlainTextEdit* mClipboard;
-  QPushButton* btnOK;
   QCheckBox* cbBeep;
+  QPlainTextEdit* mClipboard;
   QPushButton* btnAbout;
   QPushButton* btnExit;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void BuildControls();
+  void ConnectHandlers();
 
   void FormClose();
   void FormCreate();
@@ -79,18 +86,12 @@ class TfrmForm1 : public QWidget {
   void btnExitClick();
   void btnAboutClick();
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-
- private:
-  void BuildControls();
   void SaveOptions();
   // Shows a settings error in a message box; during start-up only the first one.
   void ReportSettingsError(const QString& headline, const std::exception& error,
                            const QString& consequence);
 
-  std::string SettingsPath_;
+  std::string settings_path_;
   TfrmAbout* about_ = nullptr;
   ClipboardSource* clipboard_ = nullptr;
   std::function<void()> beep_;

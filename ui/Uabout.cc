@@ -1,7 +1,11 @@
 #include "ui/Uabout.h"
 
 #include <QIcon>
+#include <QLabel>
 #include <QPixmap>
+#include <QScreen>
+
+#include "ui/place.h"
 
 namespace kwotomat {
 
@@ -11,26 +15,16 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   window_font.setPixelSize(11);
   setFont(window_font);
 
-  Bevel1 = new QFrame(this);
-  Bevel1->setObjectName("Bevel1");
-  Bevel1->setFrameShape(QFrame::HLine);
-  Bevel1->setFrameShadow(QFrame::Sunken);
-  Bevel1->setGeometry(0, 0, kClientWidth, 7);
+  PlaceLine(this, "Bevel1", {0, 0, kClientWidth, 7});
+  auto* panel1 = Place<QFrame>(this, "Panel1", {8, 10, 322, 128});
+  auto* image1 = Place<QLabel>(panel1, "Image1", {2, 2, 318, 124});
+  btnOK = Place<QPushButton>(this, "btnOK", {338, 16, 75, 25});
 
-  Panel1 = new QFrame(this);
-  Panel1->setObjectName("Panel1");
-  Panel1->setFrameShape(QFrame::Panel);
-  Panel1->setFrameShadow(QFrame::Sunken);
-  Panel1->setGeometry(8, 10, 322, 128);
-
-  Image1 = new QLabel(Panel1);
-  Image1->setObjectName("Image1");
-  Image1->setGeometry(2, 2, 318, 124);
-  Image1->setPixmap(QPixmap(":/images/about_picture.png"));
-
-  btnOK = new QPushButton(QIcon(":/images/ok.png"), QStringLiteral("&OK"), this);
-  btnOK->setObjectName("btnOK");
-  btnOK->setGeometry(338, 16, 75, 25);
+  panel1->setFrameShape(QFrame::Panel);
+  panel1->setFrameShadow(QFrame::Sunken);
+  image1->setPixmap(QPixmap(":/images/about_picture.png"));
+  btnOK->setIcon(QIcon(":/images/ok.png"));
+  btnOK->setText(QStringLiteral("&OK"));
   // Enter presses the default button; Esc rejects any QDialog, which also closes it.
   btnOK->setDefault(true);
   btnOK->setFocus();
@@ -46,6 +40,28 @@ void TfrmAbout::FormCreate() {
   setFixedSize(kClientWidth, kClientHeight);
   setModal(true);
   setWindowTitle(QStringLiteral("Autor"));
+}
+
+void TfrmAbout::setVisible(bool visible) {
+  // Placed before it shows: a dialog Qt has not seen moved would be centred on its parent.
+  if (visible && !isVisible()) MoveToScreenCentre();
+  QDialog::setVisible(visible);
+}
+
+void TfrmAbout::MoveToScreenCentre() {
+  const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+  const QScreen* target = owner != nullptr ? owner->screen() : screen();
+  if (target == nullptr) return;
+  // The window manager's frame is known only once a window is shown; the main window's
+  // frame, which the same window manager drew, stands in for it.
+  QSize outer = size();
+  if (owner != nullptr && owner->isVisible()) {
+    outer += owner->frameGeometry().size() - owner->geometry().size();
+  }
+  const QRect area = target->geometry();
+  // move() places the frame's top-left corner.
+  move(area.x() + (area.width() - outer.width()) / 2,
+       area.y() + (area.height() - outer.height()) / 2);
 }
 
 }  // namespace kwotomat

@@ -12,6 +12,8 @@
 namespace kwotomat {
 
 class ClipboardSource : public QObject {
+  Q_OBJECT
+
  public:
   // `paste_limit` is the amount field's character limit.
   explicit ClipboardSource(int paste_limit, QObject* parent = nullptr);

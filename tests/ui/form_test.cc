@@ -4,25 +4,29 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
 
 #include "settings/settings.h"
-#include "spell/words.h"
+#include "tests/ui/fixture.h"
+#include "titles/titles.h"
 #include "ui/UForm.h"
 #include "ui/Uabout.h"
-#include "titles/titles.h"
 
 using kwotomat::TfrmAbout;
 using kwotomat::TfrmForm1;
 
 namespace {
 
-const QString kPrompt = QString::fromUtf8(kwotomat::kEntryPrompt.data(),
-                                          static_cast<qsizetype>(kwotomat::kEntryPrompt.size()));
+using kwotomat::testing::Options;
+using kwotomat::testing::ReadAll;
+
+const QString kPrompt = kwotomat::testing::Prompt();
 
 // Closes every message box that comes up and keeps its text, so that an unexpected box
 // fails the test instead of hanging it; an about window left open is closed after a while.
@@ -51,21 +55,8 @@ class ModalWatchdog {
   int ticks_open_ = 0;
 };
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return "<missing>";
-  return file.readAll();
-}
-
 void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray Options(bool clipboard, bool minimize, bool beep) {
-  return QByteArray("Clipboard=") + (clipboard ? "1" : "0") +
-         "\r\nMinimize=" + (minimize ? "1" : "0") + "\r\nBeep=" + (beep ? "1" : "0") + "\r\n";
+  QVERIFY2(kwotomat::testing::WriteFile(path, bytes), qPrintable(path));
 }
 
 void ClickCheckBox(QCheckBox* box) {
@@ -83,21 +74,16 @@ class FormTest : public QObject {
 
  private slots:
   void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    old_dir_ = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir_->path()));
-    settings_ = dir_->filePath("kwotomat.ini");
+    folder_ = std::make_unique<kwotomat::testing::WorkingFolder>();
+    QVERIFY(folder_->entered());
+    settings_ = folder_->SettingsFile();
     watchdog_ = std::make_unique<ModalWatchdog>();
   }
 
   void cleanup() {
     form_.reset();
-    QDir::setCurrent(old_dir_);
-    if (QFile::exists(settings_))
-      QFile::setPermissions(settings_, QFile::WriteOwner | QFile::ReadOwner);
     watchdog_.reset();
-    dir_.reset();
+    folder_.reset();
   }
 
   void startStateWithoutSettingsFile() {
@@ -186,19 +172,13 @@ class FormTest : public QObject {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("result");
     QTest::addColumn<bool>("valid");
-    QTest::newRow("five") << "5"
-                          << "5"
-                          << "pięć złotych i zero groszy" << true;
-    QTest::newRow("cut to two decimals") << "12,345"
-                                         << "12,34"
-                                         << "dwanaście złotych i trzydzieści cztery grosze" << true;
-    QTest::newRow("negative") << "-5"
-                              << "-5"
-                              << "- pięć złotych i zero groszy" << true;
-    QTest::newRow("dot is not the Polish separator") << "7.5"
-                                                     << "7.5" << kPrompt << false;
-    QTest::newRow("no digits") << "abc"
-                               << "abc" << kPrompt << false;
+    // clang-format off
+    QTest::newRow("five")                  << "5"      << "5"      << "pięć złotych i zero groszy"                     << true;
+    QTest::newRow("cut to two decimals")   << "12,345" << "12,34"  << "dwanaście złotych i trzydzieści cztery grosze" << true;
+    QTest::newRow("negative")              << "-5"     << "-5"     << "- pięć złotych i zero groszy"                   << true;
+    QTest::newRow("dot is not the Polish separator") << "7.5" << "7.5" << kPrompt                                  << false;
+    QTest::newRow("no digits")             << "abc"    << "abc"    << kPrompt                                          << false;
+    // clang-format on
   }
 
   void convertsOnEnter() {
@@ -221,6 +201,39 @@ class FormTest : public QObject {
     QCOMPARE(form_->mWords->toPlainText(), result);
     QCOMPARE(QGuiApplication::clipboard()->text(), valid ? result + "\r\n" : QString("before"));
     QCOMPARE(beeps, valid ? 1 : 0);
+  }
+
+  void enterPressesOkWhereverTheFocusIs_data() {
+    QTest::addColumn<QString>("control");
+    QTest::newRow("amount field") << "eWords";
+    QTest::newRow("check box") << "cbBeep";
+    QTest::newRow("result box") << "mWords";
+    QTest::newRow("OK") << "btnOK";
+  }
+
+  void enterPressesOkWhereverTheFocusIs() {
+    QFETCH(QString, control);
+    Create();
+    Show();
+    QTest::keyClicks(form_->eWords, "5");
+    auto* focused = form_->findChild<QWidget*>(control);
+    QVERIFY(focused != nullptr);
+    focused->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QTest::keyClick(focused, Qt::Key_Return);
+    QCOMPARE(form_->mWords->toPlainText(), QString("pięć złotych i zero groszy"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("pięć złotych i zero groszy\r\n"));
+    QVERIFY(!form_->cbBeep->isChecked());
+  }
+
+  void enterOnAFocusedButtonPressesThatButton() {
+    Create();
+    Show();
+    QTest::keyClicks(form_->eWords, "5");
+    form_->btnExit->setFocus();
+    QTest::keyClick(form_->btnExit, Qt::Key_Return);
+    QVERIFY(!form_->isVisible());
+    QCOMPARE(form_->mWords->toPlainText(), QString());
   }
 
   void noBeepWithOptionOff() {
@@ -276,7 +289,7 @@ class FormTest : public QObject {
   void failedSaveShowsBoxAndGoesOn() {
     Create();
     // Gone from under the program: no write can succeed there, not even as root.
-    QVERIFY(QDir(dir_->path()).removeRecursively());
+    QVERIFY(QDir(folder_->path()).removeRecursively());
     ClickCheckBox(form_->cbBeep);
     QTRY_COMPARE(watchdog_->texts().size(), 1);
     QVERIFY2(watchdog_->texts().first().contains("Nie można zapisać ustawień"),
@@ -290,7 +303,7 @@ class FormTest : public QObject {
 
   void unreadableFileAtStartLeavesFullStartState() {
     // A directory where the file should be cannot be read, and a save cannot replace it.
-    QVERIFY(QDir(dir_->path()).mkdir("kwotomat.ini"));
+    QVERIFY(QDir(folder_->path()).mkdir("kwotomat.ini"));
     Create();
     QCOMPARE(watchdog_->texts().size(), 1);
     QVERIFY2(watchdog_->texts().first().contains("Nie można odczytać ustawień"),
@@ -322,7 +335,7 @@ class FormTest : public QObject {
       QTimer::singleShot(0, [&] {
         seen = QApplication::activeModalWidget() == &about && about.isVisible() &&
                about.windowTitle() == "Autor" && about.size() == QSize(426, 146) &&
-               !about.Image1->pixmap().isNull();
+               !about.findChild<QLabel*>("Image1")->pixmap().isNull();
         QTest::keyClick(&about, static_cast<Qt::Key>(key));
       });
       form_->btnAbout->click();  // returns when the window has closed
@@ -332,6 +345,45 @@ class FormTest : public QObject {
     QTest::keyClicks(form_->eWords, "1");
     QCOMPARE(form_->eWords->text(), QString("1"));
     form_->SetAboutWindow(nullptr);
+  }
+
+  void aboutOpensAtTheScreenCentre() {
+    Create();
+    TfrmAbout about(form_.get());
+    form_->SetAboutWindow(&about);
+    Show();
+    form_->move(3, 5);
+    QPoint centre;
+    QTimer::singleShot(0, [&] {
+      centre = about.frameGeometry().center();
+      about.accept();
+    });
+    form_->btnAbout->click();
+    const QPoint screen_centre = form_->screen()->geometry().center();
+    QVERIFY2((centre - screen_centre).manhattanLength() <= 2,
+             qPrintable(QString("%1,%2").arg(centre.x()).arg(centre.y())));
+    form_->SetAboutWindow(nullptr);
+  }
+
+  void groupBoxCaptionsSitOnTheFrameLine() {
+    Create();
+    for (QGroupBox* box : {form_->gbOptions, form_->gbWords}) {
+      box->setTitle("Opcje");
+      QStyleOptionGroupBox option;
+      option.initFrom(box);
+      option.text = box->title();
+      option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+      option.textAlignment = box->alignment();
+      const QRect frame =
+          box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, box);
+      const QRect label =
+          box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+      // The frame's top line runs through the caption, and clear above the first control.
+      QVERIFY2(label.top() < frame.top() && frame.top() < label.bottom(),
+               qPrintable(box->objectName()));
+      const QWidget* first = box->findChildren<QWidget*>().first();
+      QVERIFY2(frame.top() + 2 < first->y(), qPrintable(box->objectName()));
+    }
   }
 
   void acceleratorsAreAltLetters() {
@@ -362,10 +414,9 @@ class FormTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
   }
 
-  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<kwotomat::testing::WorkingFolder> folder_;
   std::unique_ptr<ModalWatchdog> watchdog_;
   std::unique_ptr<TfrmForm1> form_;
-  QString old_dir_;
   QString settings_;
 };
 

@@ -1,4 +1,4 @@
-// Clipboard watcher and start-up minimise under a real X server, with xclip and a child
+// The clipboard watcher under a real X server, with xclip and a child
 // process of this binary as the other programs that own the clipboard.
 #include <QApplication>
 #include <QClipboard>
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <memory>
 
-#include "spell/words.h"
+#include "tests/ui/fixture.h"
 #include "ui/UForm.h"
 #include "ui/clipboard.h"
 
@@ -22,8 +22,7 @@ using kwotomat::TfrmForm1;
 
 namespace {
 
-const QString kPrompt = QString::fromUtf8(kwotomat::kEntryPrompt.data(),
-                                          static_cast<qsizetype>(kwotomat::kEntryPrompt.size()));
+const QString kPrompt = kwotomat::testing::Prompt();
 const QString k1500 = QStringLiteral("jeden tysiąc pięćset złotych i zero groszy");
 constexpr int kTickMs = TfrmForm1::kWatchIntervalMs;
 
@@ -46,10 +45,8 @@ class WatchTest : public QObject {
 
  private slots:
   void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    old_dir_ = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    folder_ = std::make_unique<kwotomat::testing::WorkingFolder>();
+    QVERIFY(folder_->entered());
   }
 
   void cleanup() {
@@ -59,9 +56,7 @@ class WatchTest : public QObject {
       owner_->waitForFinished(5000);
       owner_.reset();
     }
-    QDir::setCurrent(old_dir_);
-    QFile::setPermissions(dir_->filePath("kwotomat.ini"), QFile::WriteOwner | QFile::ReadOwner);
-    dir_.reset();
+    folder_.reset();
   }
 
   void copiedAmountIsConvertedOnceAndBeepsOnce() {
@@ -89,7 +84,7 @@ class WatchTest : public QObject {
     Start("Clipboard=1\r\nBeep=1\r\n");
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(Qt::red);
-    const QString png = dir_->filePath("red.png");
+    const QString png = folder_->FilePath("red.png");
     QVERIFY(image.save(png));
     RunXclip({"-t", "image/png", "-i", png});
     QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->mimeData()->hasImage(), 5000);
@@ -149,7 +144,7 @@ class WatchTest : public QObject {
 
   void largeTextIsFetchedOnce() {
     Start("Clipboard=1\r\n");
-    const QString file = dir_->filePath("large.txt");
+    const QString file = folder_->FilePath("large.txt");
     {
       QFile out(file);
       QVERIFY(out.open(QIODevice::WriteOnly));
@@ -182,25 +177,9 @@ class WatchTest : public QObject {
     QVERIFY2(longest_gap < 2000, qPrintable(QString::number(longest_gap)));
   }
 
-  void minimisesOnceAtStart() {
-    // Minimised 33 ms after the start, the window may never be exposed before it.
-    Start("Minimize=1\r\n", false);
-    const QString window = QString::number(form_->winId());
-    QTRY_VERIFY_WITH_TIMEOUT(WmState(window).contains("Iconic"), 5000);
-    QVERIFY(!form_->TimerMinimize->isActive());
-    form_->showNormal();
-    form_->activateWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(WmState(window).contains("Normal"), 5000);
-    QTest::qWait(20 * TfrmForm1::kMinimizeDelayMs);
-    QVERIFY(WmState(window).contains("Normal"));
-  }
-
  private:
-  void Start(const QByteArray& settings, bool wait_exposed = true) {
-    QFile file(dir_->filePath("kwotomat.ini"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(settings);
-    file.close();
+  void Start(const QByteArray& settings) {
+    QVERIFY(kwotomat::testing::WriteFile(folder_->SettingsFile(), settings));
     form_ = std::make_unique<TfrmForm1>();
     beeps_ = 0;
     results_.clear();
@@ -211,7 +190,7 @@ class WatchTest : public QObject {
       if (!text.isEmpty()) results_ << text;
     });
     form_->show();
-    if (wait_exposed) QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   }
 
   void RunXclip(const QStringList& args) {
@@ -225,7 +204,7 @@ class WatchTest : public QObject {
   }
 
   void CopyWithXclip(const QString& text) {
-    const QString file = dir_->filePath("copy.txt");
+    const QString file = folder_->FilePath("copy.txt");
     QFile out(file);
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write(text.toUtf8());
@@ -244,17 +223,9 @@ class WatchTest : public QObject {
     return QString::fromUtf8(xclip.readAllStandardOutput());
   }
 
-  static QString WmState(const QString& window) {
-    QProcess xprop;
-    xprop.start("xprop", {"-id", window, "WM_STATE"});
-    xprop.waitForFinished(5000);
-    return QString::fromUtf8(xprop.readAllStandardOutput());
-  }
-
-  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<kwotomat::testing::WorkingFolder> folder_;
   std::unique_ptr<TfrmForm1> form_;
   std::unique_ptr<QProcess> owner_;
-  QString old_dir_;
   QStringList results_;
   int beeps_ = 0;
 };

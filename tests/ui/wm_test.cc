@@ -1,0 +1,86 @@
+// What needs a real window manager (openbox under a private X server): the start-up
+// minimise and where the about window opens.
+#include <QApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "tests/ui/fixture.h"
+#include "ui/UForm.h"
+#include "ui/Uabout.h"
+
+using kwotomat::TfrmAbout;
+using kwotomat::TfrmForm1;
+
+class WindowManagerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    folder_ = std::make_unique<kwotomat::testing::WorkingFolder>();
+    QVERIFY(folder_->entered());
+  }
+
+  void cleanup() {
+    form_.reset();
+    folder_.reset();
+  }
+
+  void minimisesOnceAtStart() {
+    QVERIFY(kwotomat::testing::WriteFile(folder_->SettingsFile(), "Minimize=1\r\n"));
+    form_ = std::make_unique<TfrmForm1>();
+    // Minimised 33 ms after the start, the window may never be exposed before it.
+    form_->show();
+    const QString window = QString::number(form_->winId());
+    QTRY_VERIFY_WITH_TIMEOUT(WmState(window).contains("Iconic"), 5000);
+    QVERIFY(!form_->TimerMinimize->isActive());
+    form_->showNormal();
+    form_->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(WmState(window).contains("Normal"), 5000);
+    QTest::qWait(20 * TfrmForm1::kMinimizeDelayMs);
+    QVERIFY(WmState(window).contains("Normal"));
+  }
+
+  void aboutOpensAtTheScreenCentreWhereverTheMainWindowIs() {
+    form_ = std::make_unique<TfrmForm1>();
+    TfrmAbout about(form_.get());
+    form_->SetAboutWindow(&about);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_->move(40, 30);
+    QTRY_COMPARE(form_->frameGeometry().topLeft(), QPoint(40, 30));
+    QRect seen;
+    QTimer::singleShot(0, [&] {
+      // Only once the window manager has framed and placed it is its frame known.
+      QTRY_VERIFY_WITH_TIMEOUT(about.isActiveWindow(), 5000);
+      QTest::qWait(200);
+      seen = about.frameGeometry();
+      about.accept();
+    });
+    form_->btnAbout->click();
+    const QPoint offset = seen.center() - form_->screen()->geometry().center();
+    QVERIFY2(std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2,
+             qPrintable(QString("frame %1,%2 %3x%4")
+                            .arg(seen.x())
+                            .arg(seen.y())
+                            .arg(seen.width())
+                            .arg(seen.height())));
+    form_->SetAboutWindow(nullptr);
+  }
+
+ private:
+  static QString WmState(const QString& window) {
+    QProcess xprop;
+    xprop.start("xprop", {"-id", window, "WM_STATE"});
+    xprop.waitForFinished(5000);
+    return QString::fromUtf8(xprop.readAllStandardOutput());
+  }
+
+  std::unique_ptr<kwotomat::testing::WorkingFolder> folder_;
+  std::unique_ptr<TfrmForm1> form_;
+};
+
+QTEST_MAIN(WindowManagerTest)
+#include "wm_test.moc"
