@@ -18,7 +18,6 @@
 #include "cli/options.h"
 #include "cli/tsv.h"
 #include "entry/entry.h"
-#include "spell/words.h"
 
 namespace kwotomat::cli {
 

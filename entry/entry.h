@@ -9,6 +9,10 @@
 
 namespace kwotomat {
 
+// The answer to an entry that is not an amount in range.
+inline constexpr std::string_view kEntryPrompt =
+    "Proszę wprowadzić cyfrę z zakresu od 0 do 999999999999999,99 !!!";
+
 struct ConversionResult {
   // The reshaped entry, to be written back into the amount field.
   std::string normalized;

@@ -29,12 +29,10 @@ extern const std::array<std::array<std::string_view, 3>, 5> ScaleWords;
 // GroszWords[form - 1]: the grosz word, which always ends the phrase, so no blank.
 extern const std::array<std::string_view, 3> GroszWords;
 
-// Fixed phrases of the amount speller and the entry prompt.
+// Fixed phrases of the amount speller.
 inline constexpr std::string_view kZeroHead = "zero złotych ";
 inline constexpr std::string_view kZeroTail = "i zero groszy";
 inline constexpr std::string_view kAndWord = "i ";
 inline constexpr std::string_view kMinusMark = "- ";
-inline constexpr std::string_view kEntryPrompt =
-    "Proszę wprowadzić cyfrę z zakresu od 0 do 999999999999999,99 !!!";
 
 }  // namespace kwotomat

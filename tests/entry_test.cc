@@ -8,7 +8,6 @@
 #include <string>
 
 #include "spell/text.h"
-#include "spell/words.h"
 
 namespace kwotomat {
 namespace {

@@ -28,7 +28,6 @@
 #include "cli/tsv.h"
 #include "entry/entry.h"
 #include "kwotomat/version.h"
-#include "spell/words.h"
 
 namespace kwotomat::cli {
 namespace {
