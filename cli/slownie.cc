@@ -1,6 +1,5 @@
 #include "cli/slownie.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -8,16 +7,11 @@
 #include <variant>
 #include <vector>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "cli/lines.h"
 #include "cli/options.h"
 #include "cli/tsv.h"
 #include "entry/entry.h"
+#include "io/fd.h"
 
 namespace kwotomat::cli {
 
@@ -27,52 +21,8 @@ constexpr std::size_t kReadChunkBytes = 64 * 1024;
 // Output is written once per input chunk; this only bounds the buffer when one chunk's
 // answers run long (a chunk of empty lines turns into a prompt per byte in --tsv).
 constexpr std::size_t kOutputFlushBytes = 1024 * 1024;
-// Windows takes an unsigned int count, so no call asks for more than this.
-constexpr std::size_t kMaxIoBytes = std::size_t{1} << 30;
-
-// The only lines that know the platform's names for the POSIX calls.
-[[nodiscard]] long long ReadSome(int fd, char* buffer, std::size_t size) {
-#ifdef _WIN32
-  return _read(fd, buffer, static_cast<unsigned>(std::min(size, kMaxIoBytes)));
-#else
-  return ::read(fd, buffer, std::min(size, kMaxIoBytes));
-#endif
-}
-
-[[nodiscard]] long long WriteSome(int fd, const char* data, std::size_t size) {
-#ifdef _WIN32
-  return _write(fd, data, static_cast<unsigned>(std::min(size, kMaxIoBytes)));
-#else
-  return ::write(fd, data, std::min(size, kMaxIoBytes));
-#endif
-}
-
-[[nodiscard]] int CloseFd(int fd) {
-#ifdef _WIN32
-  return _close(fd);
-#else
-  return ::close(fd);
-#endif
-}
-
-[[noreturn]] void ThrowErrno(const char* what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
-
-// Writes all of `text` through short writes and interrupted calls; false with errno set
-// when the descriptor refuses.
-[[nodiscard]] bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const long long written = WriteSome(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      // A write that takes nothing would otherwise loop for ever.
-      if (written == 0) errno = EIO;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
+[[noreturn]] void ThrowError(int error, const char* what) {
+  throw std::system_error(error, std::generic_category(), what);
 }
 
 // A message on standard error. When standard error itself fails there is nowhere left to
@@ -81,7 +31,7 @@ void Complain(int fd, std::string_view message) {
   std::string line = "slownie: ";
   line += message;
   line += '\n';
-  static_cast<void>(WriteAll(fd, line));
+  static_cast<void>(io::WriteAll(fd, line));
 }
 
 // Buffered standard output whose every failure is an exception naming the step.
@@ -100,13 +50,15 @@ class Output {
   }
 
   void Flush() {
-    if (!WriteAll(fd_, buffer_)) ThrowErrno("błąd zapisu na standardowe wyjście");
+    if (const int error = io::WriteAll(fd_, buffer_); error != 0) {
+      ThrowError(error, "błąd zapisu na standardowe wyjście");
+    }
     buffer_.clear();
   }
 
   void Close() {
     Flush();
-    if (CloseFd(fd_) != 0) ThrowErrno("błąd zamknięcia standardowego wyjścia");
+    if (io::CloseFd(fd_) != 0) ThrowError(errno, "błąd zamknięcia standardowego wyjścia");
   }
 
  private:
@@ -205,9 +157,9 @@ void ConvertStream(int in_fd, Output& out, Converter& converter) {
     // Whoever waits for the answers (a person at a terminal, a coprocess) gets them
     // before slownie waits for more input; a batch still costs one write per chunk.
     out.Flush();
-    const long long got = ReadSome(in_fd, buffer.data(), buffer.size());
+    const long long got = io::ReadSome(in_fd, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) ThrowErrno("błąd odczytu standardowego wejścia");
+    if (got < 0) ThrowError(errno, "błąd odczytu standardowego wejścia");
     if (got == 0) break;
     splitter.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)), on_line);
   }

@@ -1,12 +1,8 @@
 // Fuzz target for the settings reader: any file content (NUL bytes, lone CR and LF, long
-// lines, bytes above 127) loads without harm, and the three options read from it agree
-// with a plain model of the lookup written here without the reader's code.
-#include <unistd.h>
-
+// lines, bytes above 127) fills a store without harm, and the three options read from it
+// agree with a plain model of the lookup written here without the reader's code.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +13,6 @@
 namespace kwotomat {
 namespace {
 
-namespace fs = std::filesystem;
 using fuzz::Check;
 
 [[nodiscard]] bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -69,40 +64,19 @@ using fuzz::Check;
   return value.empty() ? "0" : value;
 }
 
-// One file per process, so that fuzzing jobs side by side do not share it.
-[[nodiscard]] const fs::path& ScratchFile() {
-  static const fs::path path =
-      fs::temp_directory_path() / ("kwotomat-settings-fuzz-" + std::to_string(::getpid()) + ".ini");
-  return path;
-}
-
 }  // namespace
 }  // namespace kwotomat
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kwotomat;
   const std::string_view content(reinterpret_cast<const char*>(data), size);
-  const fs::path& path = ScratchFile();
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    Check(out.good(), "cannot write the scratch settings file", content);
-  }
-  try {
-    LoadSettings(path.string());
-  } catch (...) {
-    Check(false, "LoadSettings threw on a regular file", content);
-  }
-  // Removed before checking, so that a failed check leaves no file behind.
-  std::error_code ignored;
-  fs::remove(path, ignored);
+  const SettingsStore store = SettingsStore::FromBytes(content);
 
   for (const std::string_view key : {kClipboardKey, kMinimizeKey, kBeepKey}) {
     const std::string expected = ModelSetting(content, key);
-    const std::string read = ReadSetting(key, "0");
+    const std::string read = store.ReadSetting(key, "0");
     Check(IsOne(read) == (expected == "1"), "an option differs from the model", content);
     Check(read == expected, "a setting's text differs from the model", content);
   }
-  FreeSettings();
   return 0;
 }

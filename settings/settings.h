@@ -1,8 +1,10 @@
 // The settings file: three on/off options kept as "Key=value" lines in kwotomat.ini.
 //
-// Reading goes through one process-wide store of the file's lines, filled once by
-// LoadSettings at start and only read afterwards; SaveSettings writes the file anew and
-// leaves the store as it was. The store is not locked: fill it before any reader runs.
+// A SettingsStore holds a file's lines and answers the key lookups; it is a plain value,
+// filled from a file or from bytes. The program keeps one process-wide store behind the
+// free functions below: LoadSettings fills it once at start and it is only read afterwards;
+// SaveSettings writes the file anew and leaves the store as it was. That store is not
+// locked: fill it before any reader runs.
 //
 // Paths are UTF-8 text. File errors throw std::system_error (or its subclass
 // std::filesystem::filesystem_error) whose message names the path and the reason.
@@ -11,6 +13,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kwotomat {
 
@@ -19,31 +23,58 @@ inline constexpr std::string_view kMinimizeKey = "Minimize=";
 inline constexpr std::string_view kBeepKey = "Beep=";
 inline constexpr std::string_view kSettingsFileName = "kwotomat.ini";
 
-// Creates the store, or empties it, then fills it with the lines of the file at the trimmed
-// path. Lines end at CR LF, CR or LF; a NUL byte ends the text. A missing file leaves the
-// store empty and creates nothing. A name that exists but cannot be read as a regular file
-// (no permission, a folder, a FIFO, a device) throws at once and leaves the store empty.
+// The lines of one settings file and the lookups on them.
+class SettingsStore {
+ public:
+  // Holds no lines: every lookup finds nothing.
+  SettingsStore() = default;
+
+  // The lines of `bytes`. Lines end at CR LF, CR or LF; a NUL byte ends the text.
+  [[nodiscard]] static SettingsStore FromBytes(std::string_view bytes);
+
+  // The lines of the file at the trimmed path, as FromBytes reads them; no lines when the
+  // file is missing (nothing is created). A name that exists but cannot be read as a
+  // regular file (no permission, a folder, a FIFO, a device) throws at once.
+  [[nodiscard]] static SettingsStore FromFile(std::string_view path);
+
+  // The values of every line that starts with the trimmed key, compared without regard to
+  // ASCII case, each value trimmed, in file order, joined by "; ". Empty for an empty key
+  // and when no line matches. A line matches only if the key's length ends on a character
+  // boundary in it, so a multi-byte character is never split.
+  [[nodiscard]] std::string CollectValues(std::string_view key) const;
+
+  // The key's collected values, with separators stripped when they lead; the trimmed
+  // default when that leaves nothing.
+  [[nodiscard]] std::string ReadSetting(std::string_view key, std::string_view default_value) const;
+
+  // True when the option under `key` (kClipboardKey, kMinimizeKey, kBeepKey) is on, which
+  // is exactly when its setting, defaulting to "0", is "1".
+  [[nodiscard]] bool IsOptionOn(std::string_view key) const;
+
+ private:
+  explicit SettingsStore(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+
+  std::vector<std::string> lines_;
+};
+
+// Empties the process-wide store, then fills it as SettingsStore::FromFile(path) does. When
+// that throws, the store stays empty.
 void LoadSettings(std::string_view path);
 
 // Releases the store; reads find nothing until the next LoadSettings. Always true.
 bool FreeSettings();
 
-// The values of every stored line that starts with the trimmed key, compared without regard
-// to ASCII case, each value trimmed, in file order, joined by "; ". Empty for an empty key
-// and when no line matches. A line matches only if the key's length ends on a character
-// boundary in it, so a multi-byte character is never split.
+// The process-wide store's SettingsStore::CollectValues.
 [[nodiscard]] std::string CollectValues(std::string_view key);
 
 // When the trimmed text starts with `separator` (ASCII case aside), the text with every
 // occurrence of the separator removed; else the text unchanged. Trimmed either way.
 [[nodiscard]] std::string StripSeparators(std::string_view text, std::string_view separator);
 
-// The key's collected values, with separators stripped when they lead; the trimmed default
-// when that leaves nothing.
+// The process-wide store's SettingsStore::ReadSetting.
 [[nodiscard]] std::string ReadSetting(std::string_view key, std::string_view default_value);
 
-// True when the option under `key` (kClipboardKey, kMinimizeKey, kBeepKey) is on, which is
-// exactly when its setting, defaulting to "0", is "1".
+// The process-wide store's SettingsStore::IsOptionOn.
 [[nodiscard]] bool IsOptionOn(std::string_view key);
 
 // "1" for true, "0" for false.

@@ -120,14 +120,13 @@ std::ostream& operator<<(std::ostream& os, const LookupCase& c) {
   return os << "file \"" << Escaped(c.file) << "\", key \"" << Escaped(c.key) << "\"";
 }
 
-class SettingsLookup : public SettingsFile, public testing::WithParamInterface<LookupCase> {};
+class SettingsLookup : public testing::TestWithParam<LookupCase> {};
 
 TEST_P(SettingsLookup, CollectsAndReads) {
   const LookupCase& c = GetParam();
-  WriteBytes(path_, c.file);
-  LoadSettings(path_);
-  EXPECT_EQ(CollectValues(c.key), c.collected);
-  EXPECT_EQ(ReadSetting(c.key, "0"), c.setting);
+  const SettingsStore store = SettingsStore::FromBytes(c.file);
+  EXPECT_EQ(store.CollectValues(c.key), c.collected);
+  EXPECT_EQ(store.ReadSetting(c.key, "0"), c.setting);
 }
 
 const std::string kThreeKeys = "Clipboard=1\r\nMinimize=0\r\nBeep=1\r\n";
@@ -204,6 +203,19 @@ TEST_F(SettingsFile, MissingFileReadsAllOffAndCreatesNothing) {
   EXPECT_FALSE(IsOptionOn(kBeepKey));
   EXPECT_EQ(ReadSetting(kBeepKey, "  x \t"), "x");
   EXPECT_TRUE(Entries().empty());
+}
+
+// The lookups above read from bytes; this is the file's way in, with the bytes that a
+// careless reader would change (a NUL, lone CR and LF, UTF-8).
+TEST_F(SettingsFile, LoadingPassesTheFileBytesThroughUnchanged) {
+  const std::string content = "Clipboard=0\n\rBeep=żółw\r\r\nMinimize=1\r\0Clipboard=1\r\n"s;
+  WriteBytes(path_, content);
+  LoadSettings(path_);
+  EXPECT_EQ(ReadSetting(kBeepKey, "0"), "żółw");
+  EXPECT_TRUE(IsOptionOn(kMinimizeKey));
+  // The second Clipboard line lies past the NUL.
+  EXPECT_EQ(CollectValues(kClipboardKey), "0");
+  EXPECT_EQ(SettingsStore::FromFile(path_).ReadSetting(kBeepKey, "0"), "żółw");
 }
 
 TEST_F(SettingsFile, LoadingAgainOrFreeingEmptiesTheStore) {

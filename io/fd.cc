@@ -1,0 +1,57 @@
+#include "io/fd.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace kwotomat::io {
+
+namespace {
+
+// Windows takes an unsigned int count, so no call asks for more than this.
+constexpr std::size_t kMaxIoBytes = std::size_t{1} << 30;
+
+}  // namespace
+
+long long ReadSome(int fd, char* buffer, std::size_t size) {
+#ifdef _WIN32
+  return _read(fd, buffer, static_cast<unsigned>(std::min(size, kMaxIoBytes)));
+#else
+  return ::read(fd, buffer, std::min(size, kMaxIoBytes));
+#endif
+}
+
+long long WriteSome(int fd, const char* data, std::size_t size) {
+#ifdef _WIN32
+  return _write(fd, data, static_cast<unsigned>(std::min(size, kMaxIoBytes)));
+#else
+  return ::write(fd, data, std::min(size, kMaxIoBytes));
+#endif
+}
+
+int CloseFd(int fd) {
+#ifdef _WIN32
+  return _close(fd);
+#else
+  return ::close(fd);
+#endif
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const long long written = WriteSome(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    // A write that takes nothing would otherwise loop for ever.
+    if (written == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+}  // namespace kwotomat::io

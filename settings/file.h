@@ -1,0 +1,36 @@
+// File access for the settings file: reading its bytes and the safe save, one
+// implementation per platform (file_posix.cc, file_windows.cc, chosen by the build), and
+// the error reports that both share (file.cc). Internal to settings/.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace kwotomat::settings_file {
+
+// The bytes of the file at `path`; nullopt when nothing exists at the name. Throws
+// std::system_error naming the path when the name exists but cannot be read as a regular
+// file.
+[[nodiscard]] std::optional<std::string> ReadFileBytes(const std::string& path);
+
+// Puts `content` at `path` as a read-only file through a temporary file beside it that
+// replaces the old file in one step; see SaveSettings for the contract.
+void WriteReadOnlyFile(const std::string& path, std::string_view content);
+
+// Paths are UTF-8 text in the settings API, whatever the platform's own encoding.
+[[nodiscard]] std::filesystem::path PathFromUtf8(std::string_view text);
+[[nodiscard]] std::string Utf8FromPath(const std::filesystem::path& path);
+
+[[nodiscard]] std::error_code ErrnoCode(int error);
+
+// Throw std::system_error: "cannot read settings file "<path>" (<step>)" or "cannot save
+// ...", followed by the reason.
+[[noreturn]] void ThrowLoadError(std::error_code reason, std::string_view path,
+                                 std::string_view step);
+[[noreturn]] void ThrowSaveError(std::error_code reason, std::string_view path,
+                                 std::string_view step);
+
+}  // namespace kwotomat::settings_file
