@@ -20,7 +20,7 @@
 
 #include "bench/amounts.h"
 #include "entry/entry.h"
-#include "spell/spell.h"
+#include "spell/reference.h"
 
 namespace kwotomat::bench {
 namespace {

@@ -1,9 +1,9 @@
 #include "entry/entry.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
+#include "spell/grammar.h"
 #include "spell/phrases.h"
 #include "spell/text.h"
 #include "spell/words.h"
@@ -12,20 +12,14 @@ namespace kwotomat {
 
 namespace {
 
-constexpr std::size_t kMaxWholeDigits = 15;
-constexpr std::size_t kFractionChars = 2;
-
-[[nodiscard]] bool IsSeparator(char c) { return c == '.' || c == ','; }
-[[nodiscard]] bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Appends the text up to and including position `separator`, then at most two characters.
 void AppendCutFraction(std::string_view text, std::size_t separator, std::string& out) {
   out += text.substr(0, separator + 1);
   out += FirstChars(text.substr(separator + 1), kFractionChars);
 }
 
-// What KeepAmountChars, IsAmountValid, IsAmountInRange and SpellAmount together make of a
-// reshaped entry, read in one pass without building the filtered text.
+// What the entry checks of entry/reference.h and SpellAmount together make of a reshaped
+// entry, read in one pass without building the filtered text.
 struct Amount {
   bool valid = false;
   std::uint64_t whole = 0;
@@ -37,6 +31,7 @@ struct Amount {
   bool any_kept = false;
   bool separator_seen = false;
   std::size_t whole_digits = 0;  // significant ones: zeros in front do not count
+  unsigned fraction = 0;
   std::size_t fraction_digits = 0;
   for (const char c : normalized) {
     if (IsDigit(c)) {
@@ -44,11 +39,11 @@ struct Amount {
       const auto digit = static_cast<unsigned>(c - '0');
       if (!separator_seen) {
         if (whole_digits == 0 && digit == 0) continue;
-        if (++whole_digits > kMaxWholeDigits) return {};
+        if (++whole_digits > kWholeDigits) return {};
         amount.whole = amount.whole * 10 + digit;
       } else if (fraction_digits < kFractionChars) {
         ++fraction_digits;
-        amount.grosze = amount.grosze * 10 + digit;
+        fraction = fraction * 10 + digit;
       }
     } else if (IsSeparator(c)) {
       any_kept = true;
@@ -56,8 +51,7 @@ struct Amount {
       separator_seen = true;
     }
   }
-  // A single digit after the separator counts tens of grosze.
-  if (fraction_digits == 1) amount.grosze *= 10;
+  amount.grosze = GroszeOf(fraction, fraction_digits);
   amount.valid = any_kept;
   return amount;
 }
@@ -108,38 +102,6 @@ void AppendNormalizedEntry(std::string_view text, std::string& out) {
   } else {
     out += t;
   }
-}
-
-std::string KeepAmountChars(std::string_view text) {
-  // Digits and separators are ASCII, which never occurs inside a multi-byte character,
-  // so keeping single bytes cannot split one.
-  std::string kept;
-  for (const char c : TrimView(text)) {
-    if (IsDigit(c) || IsSeparator(c)) kept += c;
-  }
-  return kept;
-}
-
-bool IsAmountValid(std::string_view text, char decimal_separator) {
-  const std::string_view t = TrimView(text);
-  if (t.empty()) return false;
-  int separators = 0;
-  for (const char c : t) {
-    if (IsSeparator(c)) {
-      if (c != decimal_separator || ++separators > 1) return false;
-    } else if (!IsDigit(c)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool IsAmountInRange(std::string_view text) {
-  std::string_view whole = TrimView(text);
-  whole = whole.substr(0, std::min(whole.size(), whole.find_first_of(".,")));
-  const std::size_t first_significant = whole.find_first_not_of('0');
-  if (first_significant == std::string_view::npos) return true;
-  return whole.size() - first_significant <= kMaxWholeDigits;
 }
 
 }  // namespace kwotomat

@@ -39,15 +39,4 @@ void ProcessEntryInto(std::string_view raw, char decimal_separator, ConversionRe
 // Appends NormalizeEntry(text) to `out`.
 void AppendNormalizedEntry(std::string_view text, std::string& out);
 
-// The trimmed text with everything but "0"-"9", "." and "," dropped.
-[[nodiscard]] std::string KeepAmountChars(std::string_view text);
-
-// True when the trimmed text is not empty, holds only digits and at most one separator,
-// and that separator is `decimal_separator`. Digits may be absent on either side of it:
-// ".", "5." and ".5" are amounts.
-[[nodiscard]] bool IsAmountValid(std::string_view text, char decimal_separator);
-
-// True when the whole part of a valid amount has at most 15 digits, leading zeros aside.
-[[nodiscard]] bool IsAmountInRange(std::string_view text);
-
 }  // namespace kwotomat

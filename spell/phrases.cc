@@ -9,23 +9,23 @@
 #include <string>
 #include <string_view>
 
+#include "spell/grammar.h"
 #include "spell/spell.h"
+#include "spell/text.h"
 #include "spell/words.h"
 
 namespace kwotomat {
 
 namespace {
 
-constexpr unsigned kGroupValues = 1000;
-constexpr unsigned kGroszeValues = 100;
-constexpr int kScales = 5;
+constexpr auto kGroupValues = static_cast<unsigned>(PowerOfTen(kGroupDigits));
+constexpr auto kGroszeValues = static_cast<unsigned>(PowerOfTen(kFractionChars));
 
-// The pieces, by index: the groups of every scale; the tails ("i zero groszy", then "i "
-// and the grosze words) for every grosze value; the units groups 000 and 001 after a
-// higher group; the zero head.
-constexpr std::size_t kFirstTail = kScales * kGroupValues;
-constexpr std::size_t kFirstUnitsAfterHigher = kFirstTail + kGroszeValues;
-constexpr std::size_t kZeroHeadPiece = kFirstUnitsAfterHigher + 2;
+// The pieces, by index: the groups of every scale; the units groups after a higher group;
+// the tails for every grosze value; the zero head.
+constexpr std::size_t kFirstUnitsAfterHigher = static_cast<std::size_t>(kScales) * kGroupValues;
+constexpr std::size_t kFirstTail = kFirstUnitsAfterHigher + kGroupValues;
+constexpr std::size_t kZeroHeadPiece = kFirstTail + kGroszeValues;
 constexpr std::size_t kPieceCount = kZeroHeadPiece + 1;
 
 // Every piece is copied as a block of this many bytes whatever its length: one copy of a
@@ -39,33 +39,22 @@ constexpr std::size_t kMaxPieces = 6;
   return static_cast<std::size_t>(scale - 1) * kGroupValues + value;
 }
 
-// Three digits, zeros in front: the group text that SpellGroup reads.
-[[nodiscard]] std::string GroupText(unsigned value) {
-  return {static_cast<char>('0' + value / 100), static_cast<char>('0' + value / 10 % 10),
-          static_cast<char>('0' + value % 10)};
-}
-
-// All pieces back to back in one buffer (about 230 KB), found through offsets, rather than
+// All pieces back to back in one buffer (about 250 KB), found through offsets, rather than
 // thousands of separate strings scattered over the heap.
 class PhraseTable {
  public:
   PhraseTable() {
     for (int scale = 1; scale <= kScales; ++scale) {
       for (unsigned value = 0; value < kGroupValues; ++value) {
-        Add(SpellGroup(GroupText(value), scale, 0));
+        Add(SpellGroup(DigitText(value, kGroupDigits), scale, 0));
       }
     }
-    Add(kZeroTail);
-    for (unsigned value = 1; value < kGroszeValues; ++value) {
-      std::string tail(kAndWord);
-      tail += SpellGroup(GroupText(value), 1, 1);
-      Add(tail);
+    for (unsigned value = 0; value < kGroupValues; ++value) {
+      Add(SpellUnitsAfterHigher(DigitText(value, kGroupDigits)));
     }
-    // After a higher group, a units group of 000 or 001 still names the currency, in the
-    // form the whole amount takes, as SpellParts has it.
-    const std::string_view many_zlotys = ScaleWords[0][kFormMany - 1];
-    Add(many_zlotys);
-    Add(std::string(DigitWords[0][kUnits - 1]) + std::string(many_zlotys));
+    for (unsigned value = 0; value < kGroszeValues; ++value) {
+      Add(SpellTail(DigitText(value, kFractionChars)));
+    }
     Add(kZeroHead);
     // A block copy of the last piece reads this far past its end.
     text_.append(kBlockBytes, '\0');
@@ -126,7 +115,8 @@ void AppendPhrase(std::uint64_t whole, unsigned grosze, std::string& out) {
   if (whole == 0 || whole >= kWholeLimit) {
     phrase.Put(kZeroHeadPiece);
   } else {
-    std::array<unsigned, kScales> groups{};  // groups[0] counts złoty, groups[4] billions
+    // groups[0] is the units group, groups[kScales - 1] counts billions.
+    std::array<unsigned, static_cast<std::size_t>(kScales)> groups{};
     for (unsigned& group : groups) {
       group = static_cast<unsigned>(whole % kGroupValues);
       whole /= kGroupValues;
@@ -138,8 +128,7 @@ void AppendPhrase(std::uint64_t whole, unsigned grosze, std::string& out) {
       phrase.Put(GroupPiece(scale, value));
       higher = true;
     }
-    phrase.Put(higher && groups[0] <= 1 ? kFirstUnitsAfterHigher + groups[0]
-                                        : GroupPiece(1, groups[0]));
+    phrase.Put(higher ? kFirstUnitsAfterHigher + groups[0] : GroupPiece(1, groups[0]));
   }
   phrase.Put(kFirstTail + (grosze < kGroszeValues ? grosze : 0));
   phrase.AppendTo(out);

@@ -1,20 +1,26 @@
 // The amount phrase put together from ready phrases: every group of every scale and every
-// grosze value is spelled once by SpellGroup, on first use, so that spelling an amount is
-// a few table lookups and copies into a buffer the caller keeps.
+// grosze value is spelled once by the group speller, on first use, so that spelling an
+// amount is a few table lookups and copies into a buffer the caller keeps.
+//
+//   units group:  the last three whole digits, the ones that count złoty;
+//   higher group: a group before the units group (thousands to billions) other than 000;
+//   zero head:    "zero złotych ", the whole half of an amount of no whole złoty;
+//   tail:         the grosze half, "i zero groszy" or "i " and the grosze words;
+//   piece:        one ready phrase: a group with its counted word, a tail or the zero head.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "spell/grammar.h"
+
 namespace kwotomat {
 
-// One past the largest whole part an amount can have: 15 digits.
-inline constexpr std::uint64_t kWholeLimit = 1'000'000'000'000'000;
-
-// Appends to `out` exactly what SpellParts returns for the digits of `whole` and the
-// two-digit grosze text of `grosze`; a `whole` of kWholeLimit or more reads as out of
-// range (the zero head), a `grosze` of 100 or more as zero. Allocates only when `out`
-// lacks room, and then at least doubles it. Thread-safe.
+// Appends to `out` the phrase for `whole` złoty and `grosze` grosze: the higher groups,
+// the units group (SpellUnitsAfterHigher after a higher group, else SpellGroup), and the
+// tail; the zero head instead of the groups for a `whole` of 0. A `whole` of kWholeLimit
+// or more reads as out of range (the zero head), a `grosze` of 100 or more as zero.
+// Allocates only when `out` lacks room, and then at least doubles it. Thread-safe.
 void AppendPhrase(std::uint64_t whole, unsigned grosze, std::string& out);
 
 }  // namespace kwotomat

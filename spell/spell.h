@@ -1,8 +1,8 @@
-// The amount speller: turns digit texts into the Polish phrase for a sum of money.
+// The group speller: the words for one group of digits and for what it counts, the pieces
+// that the ready phrases (spell/phrases.h) are built from.
 //
-// Pure text work. The callers (the entry pipeline) pass validated texts: digits with at
-// most one decimal separator; anything else is spelled without crashing but to no
-// particular meaning.
+// Pure text work. The callers pass digit texts; anything else is spelled without crashing
+// but to no particular meaning.
 #pragma once
 
 #include <string>
@@ -18,22 +18,14 @@ namespace kwotomat {
 // SpellGroup("22", 1, 0) == "dwadzieścia dwa złote "; SpellGroup("02", 1, 1) == "dwa grosze".
 [[nodiscard]] std::string SpellGroup(std::string_view group, int scale, int grosz);
 
-// The phrase for a whole-złoty digit text and a grosze text of at most two digits (or
-// the marker "-1" for an amount without a decimal separator). Both halves are always
-// spelled: "zero złotych " and "i zero groszy" stand for a missing or zero half.
-// Leading zeros of the whole part do not count; a whole part of more than 15
-// significant digits is out of range and gets the zero head.
-[[nodiscard]] std::string SpellParts(std::string_view whole, std::string_view grosze);
+// The units group (three digits) of an amount that has a higher group. "000" and "001"
+// still name the currency, in the many form the whole amount takes: "jeden tysiąc
+// złotych", "jeden tysiąc jeden złotych"; any other reads as SpellGroup(units, 1, 0).
+[[nodiscard]] std::string SpellUnitsAfterHigher(std::string_view units);
 
-// The phrase for an amount text of digits with at most one separator ("." or ","). One
-// digit after the separator means tens of grosze: "1,5" is 1 złoty 50 groszy.
-[[nodiscard]] std::string SpellAmount(std::string_view amount);
-
-// Appends SpellAmount(amount) to `out`. Digit texts are composed from phrases spelled once,
-// so a caller that reuses `out` spells without allocating.
-void AppendAmount(std::string_view amount, std::string& out);
-
-// The trimmed text with its first "," (if any) turned into "." and the result trimmed.
-[[nodiscard]] std::string CommaToDot(std::string_view text);
+// The grosze half of a phrase for a grosze text of at most two digits, or the marker "-1"
+// of an amount without a decimal separator: "i zero groszy" unless the text reads as a
+// number above zero, else "i " and the grosze words. SpellTail("05") == "i pięć groszy".
+[[nodiscard]] std::string SpellTail(std::string_view grosze);
 
 }  // namespace kwotomat

@@ -85,9 +85,19 @@ int DigitValue(std::string_view text) {
   return negative ? -value : value;
 }
 
+std::string DigitText(unsigned value, std::size_t digits) {
+  std::string text(digits, '0');
+  for (auto digit = text.rbegin(); digit != text.rend() && value > 0; ++digit, value /= 10) {
+    *digit = static_cast<char>('0' + value % 10);
+  }
+  return text;
+}
+
 std::string PadTwoDigits(std::string_view text) {
-  if (!text.empty() && CharLength(text, 0) == text.size()) return "0" + std::string(text);
-  return std::string(text);
+  const bool one_character = !text.empty() && CharLength(text, 0) == text.size();
+  std::string padded(one_character ? 1 : 0, '0');
+  padded += text;
+  return padded;
 }
 
 std::string Spaces(int n) {

@@ -34,6 +34,10 @@ namespace kwotomat {
 // digits. 0 for the empty text and for anything that does not read as such a number.
 [[nodiscard]] int DigitValue(std::string_view text);
 
+// `value` in `digits` decimal digits, zeros in front: DigitText(7, 3) == "007". `value`
+// must fit.
+[[nodiscard]] std::string DigitText(unsigned value, std::size_t digits);
+
 // "0" followed by the text when it has exactly one character, else the text unchanged.
 [[nodiscard]] std::string PadTwoDigits(std::string_view text);
 

@@ -14,7 +14,7 @@ const std::array<std::array<std::string_view, 4>, 9> DigitWords = {{
     {"dziewięćset ", "dziewięćdziesiąt ", "dziewięć ", "dziewiętnaście "},
 }};
 
-const std::array<std::array<std::string_view, 3>, 5> ScaleWords = {{
+const std::array<std::array<std::string_view, 3>, static_cast<std::size_t>(kScales)> ScaleWords = {{
     {"złoty ", "złote ", "złotych "},
     {"tysiąc ", "tysiące ", "tysięcy "},
     {"milion ", "miliony ", "milionów "},

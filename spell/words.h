@@ -2,7 +2,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
+
+#include "spell/grammar.h"
 
 namespace kwotomat {
 
@@ -24,7 +27,8 @@ extern const std::array<std::array<std::string_view, 4>, 9> DigitWords;
 
 // ScaleWords[scale - 1][form - 1]: złoty (scale 1), thousand, million, milliard and
 // billion, each ending in one blank.
-extern const std::array<std::array<std::string_view, 3>, 5> ScaleWords;
+extern const std::array<std::array<std::string_view, 3>, static_cast<std::size_t>(kScales)>
+    ScaleWords;
 
 // GroszWords[form - 1]: the grosz word, which always ends the phrase, so no blank.
 extern const std::array<std::string_view, 3> GroszWords;

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "entry/reference.h"
 #include "spell/text.h"
 
 namespace kwotomat {

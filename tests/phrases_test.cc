@@ -12,14 +12,15 @@
 #include <string_view>
 
 #include "entry/entry.h"
-#include "spell/spell.h"
+#include "entry/reference.h"
+#include "spell/grammar.h"
+#include "spell/reference.h"
 #include "spell/words.h"
 
 namespace kwotomat {
 namespace {
 
 constexpr std::uint64_t kThousand = 1000;
-constexpr int kScales = 5;
 
 [[nodiscard]] std::string TwoDigits(unsigned value) {
   return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "spell/spell.h"
+#include "spell/reference.h"
 
 namespace kwotomat {
 namespace {

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "spell/reference.h"
 #include "spell/text.h"
 
 namespace kwotomat {

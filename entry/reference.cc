@@ -1,0 +1,43 @@
+#include "entry/reference.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "spell/grammar.h"
+#include "spell/text.h"
+
+namespace kwotomat {
+
+std::string KeepAmountChars(std::string_view text) {
+  // Digits and separators are ASCII, which never occurs inside a multi-byte character,
+  // so keeping single bytes cannot split one.
+  std::string kept;
+  for (const char c : TrimView(text)) {
+    if (IsDigit(c) || IsSeparator(c)) kept += c;
+  }
+  return kept;
+}
+
+bool IsAmountValid(std::string_view text, char decimal_separator) {
+  const std::string_view t = TrimView(text);
+  if (t.empty()) return false;
+  int separators = 0;
+  for (const char c : t) {
+    if (IsSeparator(c)) {
+      if (c != decimal_separator || ++separators > 1) return false;
+    } else if (!IsDigit(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool IsAmountInRange(std::string_view text) {
+  std::string_view whole = TrimView(text);
+  whole = whole.substr(0, std::min(whole.size(), whole.find_first_of(".,")));
+  const std::size_t first_significant = whole.find_first_not_of('0');
+  if (first_significant == std::string_view::npos) return true;
+  return whole.size() - first_significant <= kWholeDigits;
+}
+
+}  // namespace kwotomat
