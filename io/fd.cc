@@ -54,4 +54,16 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
+long long ReadFull(int fd, char* buffer, std::size_t size) {
+  std::size_t have = 0;
+  while (have < size) {
+    const long long got = ReadSome(fd, buffer + have, size - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  return static_cast<long long>(have);
+}
+
 }  // namespace kwotomat::io

@@ -22,6 +22,10 @@ namespace kwotomat::io {
 // call that failed (EIO for a write that takes nothing).
 [[nodiscard]] int WriteAll(int fd, std::string_view bytes);
 
+// Reads until the end or until `size` bytes are in, through short reads and interrupted
+// calls: the count read, or -1 with errno set. A full buffer may leave more unread.
+[[nodiscard]] long long ReadFull(int fd, char* buffer, std::size_t size);
+
 // Owns a descriptor: closed when the owner goes, unless closed before through Close().
 class Descriptor {
  public:

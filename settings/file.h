@@ -3,6 +3,8 @@
 // the error reports that both share (file.cc). Internal to settings/.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,12 +15,25 @@ namespace kwotomat::settings_file {
 
 // The bytes of the file at `path`; nullopt when nothing exists at the name. Throws
 // std::system_error naming the path when the name exists but cannot be read as a regular
-// file.
+// file of at most kMaxSettingsBytes; see SettingsStore::FromFile for the reasons.
 [[nodiscard]] std::optional<std::string> ReadFileBytes(const std::string& path);
 
 // Puts `content` at `path` as a read-only file through a temporary file beside it that
 // replaces the old file in one step; see SaveSettings for the contract.
 void WriteReadOnlyFile(const std::string& path, std::string_view content);
+
+// The platform's part of RemoveStaleTemporaryFiles, for an already trimmed path.
+std::size_t RemoveStaleTemporaries(const std::string& path, std::chrono::seconds min_age);
+
+// A temporary file for the settings file "name" is ".name." followed by this many
+// characters from kTemporaryNameLetters, as mkstemp makes them.
+inline constexpr std::size_t kTemporaryNameRandomChars = 6;
+inline constexpr std::string_view kTemporaryNameLetters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+// True when `name` has exactly the form of a temporary file for the settings file named
+// `file_name` (both without a folder).
+[[nodiscard]] bool IsTemporaryNameFor(std::string_view name, std::string_view file_name);
 
 // Paths are UTF-8 text in the settings API, whatever the platform's own encoding.
 [[nodiscard]] std::filesystem::path PathFromUtf8(std::string_view text);

@@ -1,4 +1,5 @@
 // The settings file on POSIX systems.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -6,9 +7,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 
 #include "io/fd.h"
 #include "settings/file.h"
+#include "settings/settings.h"
 
 namespace kwotomat::settings_file {
 
@@ -23,8 +26,9 @@ class TemporaryFile {
  public:
   TemporaryFile(const fs::path& pattern, std::string_view shown_path)
       : name_(pattern.string()),
-        // mkstemp fills in the X's of the pattern in place.
-        file_(::mkstemp(name_.data())) {
+        // mkostemp fills in the X's of the pattern in place. Close-on-exec, so that a program
+        // started meanwhile holds no descriptor of it.
+        file_(::mkostemp(name_.data(), O_CLOEXEC)) {
     if (file_.get() < 0) {
       ThrowSaveError(ErrnoCode(errno), shown_path, "creating a temporary file");
     }
@@ -44,6 +48,25 @@ class TemporaryFile {
   Descriptor file_;
 };
 
+struct CloseDirectory {
+  void operator()(DIR* listing) const { ::closedir(listing); }
+};
+
+// Refuses what is not a regular file, or is larger than the bound, by what stat tells.
+void CheckKindAndSize(const struct stat& info, std::string_view path) {
+  if (!S_ISREG(info.st_mode)) ThrowLoadError(SettingsError::kNotRegularFile, path, "checking");
+  if (info.st_size > static_cast<off_t>(kMaxSettingsBytes)) {
+    ThrowLoadError(SettingsError::kTooLarge, path, "checking");
+  }
+}
+
+[[nodiscard]] std::chrono::system_clock::time_point ModificationTime(const struct stat& info) {
+  const auto since_epoch =
+      std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(since_epoch));
+}
+
 }  // namespace
 
 fs::path PathFromUtf8(std::string_view text) { return fs::path(std::string(text)); }
@@ -51,28 +74,35 @@ fs::path PathFromUtf8(std::string_view text) { return fs::path(std::string(text)
 std::string Utf8FromPath(const fs::path& path) { return path.string(); }
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
-  // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
+  // Looked at before opening, because opening a device can act on it (a tape rewinds).
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return std::nullopt;
+    ThrowLoadError(ErrnoCode(error), path, "checking");
+  }
+  CheckKindAndSize(info, path);
+  // Non-blocking, so that a FIFO put at the name since the check does not wait for a writer.
   Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.get() < 0) {
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) return std::nullopt;
     ThrowLoadError(ErrnoCode(error), path, "opening");
   }
-  struct stat info {};
+  // Again on what was opened, which may not be what was checked.
   if (::fstat(file.get(), &info) != 0) ThrowLoadError(ErrnoCode(errno), path, "checking");
-  if (S_ISDIR(info.st_mode)) ThrowLoadError(ErrnoCode(EISDIR), path, "opening");
-  if (!S_ISREG(info.st_mode)) ThrowLoadError(ErrnoCode(EINVAL), path, "not a regular file");
-  // O_NONBLOCK has no effect on a regular file, so the reads need no other mode.
-  std::string bytes;
-  char buffer[4096];
-  for (;;) {
-    const long long got = io::ReadSome(file.get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ThrowLoadError(ErrnoCode(errno), path, "reading");
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
+  CheckKindAndSize(info, path);
+  // The size can be out of date (the file grows) or say nothing (0 for kernel files), so the
+  // read stops at the bound whatever it said, and one byte past it means too large.
+  std::string bytes(kMaxSettingsBytes, '\0');
+  const long long got = io::ReadFull(file.get(), bytes.data(), bytes.size());
+  if (got < 0) ThrowLoadError(ErrnoCode(errno), path, "reading");
+  bytes.resize(static_cast<std::size_t>(got));
+  if (bytes.size() == kMaxSettingsBytes) {
+    char beyond = 0;
+    const long long more = io::ReadFull(file.get(), &beyond, 1);
+    if (more < 0) ThrowLoadError(ErrnoCode(errno), path, "reading");
+    if (more > 0) ThrowLoadError(SettingsError::kTooLarge, path, "reading");
   }
   return bytes;
 }
@@ -83,7 +113,8 @@ void WriteReadOnlyFile(const std::string& path, std::string_view content) {
   if (target.empty()) ThrowSaveError(ErrnoCode(ENOENT), path, "the path is empty");
   if (!target.has_filename()) ThrowSaveError(ErrnoCode(EISDIR), path, "the path names a folder");
   // Beside the target, so that the final rename stays within one file system.
-  fs::path pattern = folder / ("." + target.filename().string() + ".XXXXXX");
+  const fs::path pattern = folder / ("." + target.filename().string() + "." +
+                                     std::string(kTemporaryNameRandomChars, 'X'));
   TemporaryFile temporary(pattern, path);
   Descriptor& file = temporary.file();
   if (const int error = io::WriteAll(file.get(), content); error != 0) {
@@ -110,6 +141,33 @@ void WriteReadOnlyFile(const std::string& path, std::string_view content) {
   if (directory.get() < 0 || ::fsync(directory.get()) != 0) {
     ThrowSaveError(ErrnoCode(errno), path, "syncing the folder");
   }
+}
+
+std::size_t RemoveStaleTemporaries(const std::string& path, std::chrono::seconds min_age) {
+  const fs::path target = PathFromUtf8(path);
+  if (!target.has_filename()) return 0;
+  const std::string file_name = target.filename().string();
+  const std::string folder =
+      target.parent_path().empty() ? std::string(".") : target.parent_path().string();
+  const std::unique_ptr<DIR, CloseDirectory> listing(::opendir(folder.c_str()));
+  if (!listing) return 0;
+  // Every check and the removal go through the folder's descriptor and the entry's own
+  // name, so a link, in the folder or as the entry, is never followed.
+  const int folder_fd = ::dirfd(listing.get());
+  const uid_t user = ::geteuid();
+  const auto now = std::chrono::system_clock::now();
+  std::size_t removed = 0;
+  while (const dirent* entry = ::readdir(listing.get())) {
+    const char* name = entry->d_name;
+    if (!IsTemporaryNameFor(name, file_name)) continue;
+    struct stat info {};
+    if (::fstatat(folder_fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(info.st_mode) || info.st_uid != user) continue;
+    // A file written in the future by a clock set back counts as fresh.
+    if (now - ModificationTime(info) < min_age) continue;
+    if (::unlinkat(folder_fd, name, 0) == 0) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace kwotomat::settings_file

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "settings/file.h"
@@ -137,7 +138,18 @@ std::string ReadSetting(std::string_view key, std::string_view default_value) {
 bool IsOptionOn(std::string_view key) { return ProcessStore().IsOptionOn(key); }
 
 void SaveSettings(std::string_view path, bool clipboard, bool minimize, bool beep) {
-  settings_file::WriteReadOnlyFile(Trim(path), SettingsContent(clipboard, minimize, beep));
+  const std::string trimmed = Trim(path);
+  settings_file::RemoveStaleTemporaries(trimmed, kStaleTemporaryAge);
+  settings_file::WriteReadOnlyFile(trimmed, SettingsContent(clipboard, minimize, beep));
+}
+
+bool SettingsFileIs(std::string_view path, bool clipboard, bool minimize, bool beep) {
+  try {
+    const std::optional<std::string> bytes = settings_file::ReadFileBytes(Trim(path));
+    return bytes && *bytes == SettingsContent(clipboard, minimize, beep);
+  } catch (const std::system_error&) {
+    return false;
+  }
 }
 
 }  // namespace kwotomat

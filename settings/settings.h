@@ -7,12 +7,17 @@
 // locked: fill it before any reader runs.
 //
 // Paths are UTF-8 text. File errors throw std::system_error (or its subclass
-// std::filesystem::filesystem_error) whose message names the path and the reason.
+// std::filesystem::filesystem_error) whose message names the path and the step, and whose
+// code gives the reason: the system's where one fits, else a SettingsError.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -22,6 +27,26 @@ inline constexpr std::string_view kClipboardKey = "Clipboard=";
 inline constexpr std::string_view kMinimizeKey = "Minimize=";
 inline constexpr std::string_view kBeepKey = "Beep=";
 inline constexpr std::string_view kSettingsFileName = "kwotomat.ini";
+
+// The largest settings file that is read; a larger one is refused whole. Saved files are a
+// few dozen bytes.
+inline constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
+
+// How long ago a temporary file of ours must have been last written before it counts as
+// left behind by a save that never finished; a save takes far less.
+inline constexpr std::chrono::seconds kStaleTemporaryAge{60};
+
+// Reasons for refusing a settings file that the system has no code for.
+enum class SettingsError {
+  kTooLarge = 1,    // larger than kMaxSettingsBytes
+  kNotRegularFile,  // a folder, a FIFO, a device, a socket
+};
+
+// The category of SettingsError codes. Its messages are Polish, like the system's reasons
+// on a Polish desktop, and like those they end without a full stop, so that a caller can
+// show any code's message() the same way.
+[[nodiscard]] const std::error_category& SettingsErrorCategory();
+[[nodiscard]] std::error_code make_error_code(SettingsError error);
 
 // The lines of one settings file and the lookups on them.
 class SettingsStore {
@@ -34,7 +59,10 @@ class SettingsStore {
 
   // The lines of the file at the trimmed path, as FromBytes reads them; no lines when the
   // file is missing (nothing is created). A name that exists but cannot be read as a
-  // regular file (no permission, a folder, a FIFO, a device) throws at once.
+  // regular file throws at once: SettingsError::kNotRegularFile for a folder, a FIFO or a
+  // device (none of them is opened), the system's reason for no permission, and
+  // SettingsError::kTooLarge for a file larger than kMaxSettingsBytes, of which no more
+  // than that bound is ever read, even while the file grows.
   [[nodiscard]] static SettingsStore FromFile(std::string_view path);
 
   // The values of every line that starts with the trimmed key, compared without regard to
@@ -86,10 +114,31 @@ bool FreeSettings();
 // Writes the file at the trimmed path as exactly "Clipboard=", "Minimize=" and "Beep=", each
 // followed by "0" or "1" and CR LF, and leaves it read-only. The new content goes to a
 // temporary file beside it, which then replaces the old one in one step (a symbolic link at
-// the name is replaced, not followed). A failure throws std::system_error naming the path
-// and the step, and leaves the old file as it was and no temporary file behind, except when
-// syncing the folder fails at the very end: the new file is then already in place.
+// the name is replaced, not followed); stale temporary files go first, as
+// RemoveStaleTemporaryFiles(path) removes them. A failure throws std::system_error naming
+// the path and the step, and leaves the old file as it was and no temporary file behind,
+// except when syncing the folder fails at the very end: the new file is then already in
+// place. A process killed in the middle leaves either file whole, and at most its
+// temporary file, which a later save removes once it is stale.
 void SaveSettings(std::string_view path, bool clipboard, bool minimize, bool beep);
+
+// True when the file at the trimmed path, a symbolic link followed, is a regular file that
+// holds exactly what SaveSettings(path, clipboard, minimize, beep) would write. Its mode is
+// not looked at. False when it holds anything else and whenever it cannot be read (missing,
+// not a regular file, no permission, too large): a save is then due. Reads at most
+// kMaxSettingsBytes; file errors never throw.
+[[nodiscard]] bool SettingsFileIs(std::string_view path, bool clipboard, bool minimize, bool beep);
+
+// Removes what saves of the settings file at the trimmed path left behind when they were
+// cut short (a crash, a kill, a power cut), and nothing else: names in its folder exactly
+// as SaveSettings names its temporary files (".kwotomat.ini." and six ASCII letters or
+// digits for kwotomat.ini) that are regular files (a symbolic link is never followed),
+// owned by this process's user and last written `min_age` or longer ago. SaveSettings
+// calls it before each save; calling it at start as well clears what an earlier run left
+// even when nothing is saved. Returns how many files it removed. File errors never throw:
+// what cannot be read or removed stays.
+std::size_t RemoveStaleTemporaryFiles(std::string_view settings_path,
+                                      std::chrono::seconds min_age = kStaleTemporaryAge);
 
 // The settings file's path in `directory`, as UTF-8.
 [[nodiscard]] std::string SettingsPathIn(const std::filesystem::path& directory);
@@ -99,3 +148,6 @@ void SaveSettings(std::string_view path, bool clipboard, bool minimize, bool bee
 [[nodiscard]] std::string DefaultSettingsPath();
 
 }  // namespace kwotomat
+
+template <>
+struct std::is_error_code_enum<kwotomat::SettingsError> : std::true_type {};
