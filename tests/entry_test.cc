@@ -37,58 +37,61 @@ TEST_P(ProcessEntryTable, ReshapesChecksAndSpells) {
   EXPECT_EQ(r.line, c.line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Prompt, ProcessEntryTable,
-                         testing::Values(EntryCase{"", ',', "", false, kPrompt},
-                                         EntryCase{" \t\r\n", ',', "", false, kPrompt},
-                                         EntryCase{"abc", ',', "abc", false, kPrompt},
-                                         EntryCase{"7.5", ',', "7.5", false, kPrompt},
-                                         EntryCase{"7,5", '.', "7,5", false, kPrompt},
-                                         EntryCase{"1,2.3", '.', "1,2.3", false, kPrompt},
-                                         EntryCase{"1,2.3", ',', "1,2.3", false, kPrompt},
-                                         // Polish letters, no digits.
-                                         EntryCase{"żółć", ',', "żółć", false, kPrompt}));
+const EntryCase kPromptCases[] = {
+    EntryCase{"", ',', "", false, kPrompt},
+    EntryCase{" \t\r\n", ',', "", false, kPrompt},
+    EntryCase{"abc", ',', "abc", false, kPrompt},
+    EntryCase{"7.5", ',', "7.5", false, kPrompt},
+    EntryCase{"7,5", '.', "7,5", false, kPrompt},
+    EntryCase{"1,2.3", '.', "1,2.3", false, kPrompt},
+    EntryCase{"1,2.3", ',', "1,2.3", false, kPrompt},
+    // Polish letters, no digits.
+    EntryCase{"żółć", ',', "żółć", false, kPrompt},
+};
+INSTANTIATE_TEST_SUITE_P(Prompt, ProcessEntryTable, testing::ValuesIn(kPromptCases));
 
-INSTANTIATE_TEST_SUITE_P(
-    Spelled, ProcessEntryTable,
-    testing::Values(
-        EntryCase{"5", ',', "5", true, "pięć złotych i zero groszy"},
-        EntryCase{"7,5", ',', "7,5", true, "siedem złotych i pięćdziesiąt groszy"},
-        EntryCase{"12,345", ',', "12,34", true, "dwanaście złotych i trzydzieści cztery grosze"},
-        EntryCase{"5,", ',', "5", true, "pięć złotych i zero groszy"},
-        EntryCase{"5,", '.', "5", true, "pięć złotych i zero groszy"},
-        EntryCase{".567", '.', "0.56", true, "zero złotych i pięćdziesiąt sześć groszy"},
-        EntryCase{",5", ',', "0,5", true, "zero złotych i pięćdziesiąt groszy"},
-        EntryCase{"12 345", ',', "12 345", true,
-                  "dwanaście tysięcy trzysta czterdzieści pięć złotych i zero groszy"},
-        EntryCase{"nr 123-456-789", ',', "nr 123-456-789", true,
-                  "sto dwadzieścia trzy miliony czterysta pięćdziesiąt sześć tysięcy siedemset "
-                  "osiemdziesiąt dziewięć złotych i zero groszy"},
-        EntryCase{"tel. 123", '.', "tel. 1", true, "zero złotych i dziesięć groszy"},
-        EntryCase{"1.234,56", '.', "1.23", true, "jeden złoty i dwadzieścia trzy grosze"},
-        EntryCase{"+5", ',', "+5", true, "pięć złotych i zero groszy"},
-        EntryCase{"5 zł", ',', "5 zł", true, "pięć złotych i zero groszy"}));
+const EntryCase kSpelled[] = {
+    EntryCase{"5", ',', "5", true, "pięć złotych i zero groszy"},
+    EntryCase{"7,5", ',', "7,5", true, "siedem złotych i pięćdziesiąt groszy"},
+    EntryCase{"12,345", ',', "12,34", true, "dwanaście złotych i trzydzieści cztery grosze"},
+    EntryCase{"5,", ',', "5", true, "pięć złotych i zero groszy"},
+    EntryCase{"5,", '.', "5", true, "pięć złotych i zero groszy"},
+    EntryCase{".567", '.', "0.56", true, "zero złotych i pięćdziesiąt sześć groszy"},
+    EntryCase{",5", ',', "0,5", true, "zero złotych i pięćdziesiąt groszy"},
+    EntryCase{"12 345", ',', "12 345", true,
+              "dwanaście tysięcy trzysta czterdzieści pięć złotych i zero groszy"},
+    EntryCase{"nr 123-456-789", ',', "nr 123-456-789", true,
+              "sto dwadzieścia trzy miliony czterysta pięćdziesiąt sześć tysięcy siedemset "
+              "osiemdziesiąt dziewięć złotych i zero groszy"},
+    EntryCase{"tel. 123", '.', "tel. 1", true, "zero złotych i dziesięć groszy"},
+    EntryCase{"1.234,56", '.', "1.23", true, "jeden złoty i dwadzieścia trzy grosze"},
+    EntryCase{"+5", ',', "+5", true, "pięć złotych i zero groszy"},
+    EntryCase{"5 zł", ',', "5 zł", true, "pięć złotych i zero groszy"},
+};
+INSTANTIATE_TEST_SUITE_P(Spelled, ProcessEntryTable, testing::ValuesIn(kSpelled));
 
-INSTANTIATE_TEST_SUITE_P(
-    Minus, ProcessEntryTable,
-    testing::Values(EntryCase{"-5", ',', "-5", true, "- pięć złotych i zero groszy"},
-                    EntryCase{" -5", ',', "-5", true, "- pięć złotych i zero groszy"},
-                    EntryCase{"5-", ',', "5-", true, "pięć złotych i zero groszy"},
-                    EntryCase{"-abc", ',', "-abc", false, kPrompt}));
+const EntryCase kMinus[] = {
+    EntryCase{"-5", ',', "-5", true, "- pięć złotych i zero groszy"},
+    EntryCase{" -5", ',', "-5", true, "- pięć złotych i zero groszy"},
+    EntryCase{"5-", ',', "5-", true, "pięć złotych i zero groszy"},
+    EntryCase{"-abc", ',', "-abc", false, kPrompt},
+};
+INSTANTIATE_TEST_SUITE_P(Minus, ProcessEntryTable, testing::ValuesIn(kMinus));
 
 // More than 15 whole digits is out of range; zeros in front do not count.
-INSTANTIATE_TEST_SUITE_P(
-    Range, ProcessEntryTable,
-    testing::Values(
-        EntryCase{"1000000000000000", ',', "1000000000000000", false, kPrompt},
-        EntryCase{"1 000 000 000 000 000", ',', "1 000 000 000 000 000", false, kPrompt},
-        EntryCase{"0000000000000005", ',', "0000000000000005", true, "pięć złotych i zero groszy"},
-        EntryCase{"999999999999999,999", ',', "999999999999999,99", true,
-                  "dziewięćset dziewięćdziesiąt dziewięć bilionów dziewięćset "
-                  "dziewięćdziesiąt dziewięć miliardów dziewięćset "
-                  "dziewięćdziesiąt dziewięć milionów dziewięćset "
-                  "dziewięćdziesiąt dziewięć tysięcy dziewięćset "
-                  "dziewięćdziesiąt dziewięć złotych i dziewięćdziesiąt dziewięć "
-                  "groszy"}));
+const EntryCase kRange[] = {
+    EntryCase{"1000000000000000", ',', "1000000000000000", false, kPrompt},
+    EntryCase{"1 000 000 000 000 000", ',', "1 000 000 000 000 000", false, kPrompt},
+    EntryCase{"0000000000000005", ',', "0000000000000005", true, "pięć złotych i zero groszy"},
+    EntryCase{"999999999999999,999", ',', "999999999999999,99", true,
+              "dziewięćset dziewięćdziesiąt dziewięć bilionów dziewięćset "
+              "dziewięćdziesiąt dziewięć miliardów dziewięćset "
+              "dziewięćdziesiąt dziewięć milionów dziewięćset "
+              "dziewięćdziesiąt dziewięć tysięcy dziewięćset "
+              "dziewięćdziesiąt dziewięć złotych i dziewięćdziesiąt dziewięć "
+              "groszy"},
+};
+INSTANTIATE_TEST_SUITE_P(Range, ProcessEntryTable, testing::ValuesIn(kRange));
 
 struct TextCase {
   std::string input;
@@ -105,15 +108,23 @@ TEST_P(NormalizeEntryTable, CutsAtCharacters) {
   EXPECT_EQ(NormalizeEntry(GetParam().input), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NormalizeEntryTable,
-                         testing::Values(TextCase{".567", "0.56"}, TextCase{",5", "0,5"},
-                                         TextCase{".", "0."}, TextCase{"12,", "12"},
-                                         TextCase{"12,,", "12,"}, TextCase{"12.345", "12.34"},
-                                         TextCase{"1.234,5", "1.23"}, TextCase{"12,345", "12,34"},
-                                         TextCase{"  42  ", "42"}, TextCase{"", ""},
-                                         TextCase{".żab", "0.ża"}, TextCase{"1,😀😀😀", "1,😀😀"},
-                                         TextCase{"5.\xC5\xBC\xC3", "5.\xC5\xBC\xC3"},
-                                         TextCase{"5,\xC5", "5,\xC5"}));
+const TextCase kNormalizeCases[] = {
+    TextCase{".567", "0.56"},
+    TextCase{",5", "0,5"},
+    TextCase{".", "0."},
+    TextCase{"12,", "12"},
+    TextCase{"12,,", "12,"},
+    TextCase{"12.345", "12.34"},
+    TextCase{"1.234,5", "1.23"},
+    TextCase{"12,345", "12,34"},
+    TextCase{"  42  ", "42"},
+    TextCase{"", ""},
+    TextCase{".żab", "0.ża"},
+    TextCase{"1,😀😀😀", "1,😀😀"},
+    TextCase{"5.\xC5\xBC\xC3", "5.\xC5\xBC\xC3"},
+    TextCase{"5,\xC5", "5,\xC5"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, NormalizeEntryTable, testing::ValuesIn(kNormalizeCases));
 
 TEST(KeepAmountChars, KeepsDigitsAndSeparatorsOnly) {
   EXPECT_EQ(KeepAmountChars(" 1\xC2\xA0"
@@ -133,6 +144,14 @@ TEST(IsAmountValid, OneSeparatorMatchingTheRegionalOne) {
   EXPECT_FALSE(IsAmountValid("1,,5", ','));
   EXPECT_FALSE(IsAmountValid("1e5", '.'));
   EXPECT_FALSE(IsAmountValid("-5", '.'));
+}
+
+TEST(IsAmountInRange, FifteenWholeDigitsLeadingZerosAside) {
+  EXPECT_TRUE(IsAmountInRange("999999999999999,99"));
+  EXPECT_FALSE(IsAmountInRange("1000000000000000"));
+  EXPECT_TRUE(IsAmountInRange("0000000000000000000005"));
+  EXPECT_TRUE(IsAmountInRange(" 000 "));
+  EXPECT_TRUE(IsAmountInRange(",12345678901234567"));
 }
 
 // Any bytes at all: no exception, the line is the prompt or words, and well-formed UTF-8

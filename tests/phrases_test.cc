@@ -53,6 +53,17 @@ TEST(ReadyPhrases, EveryGroupAtEveryScale) {
   }
 }
 
+// The units group has pieces of its own after a higher group; each of them, after a
+// thousand and after a billion.
+TEST(ReadyPhrases, EveryUnitsGroupAfterAHigherGroup) {
+  for (const std::uint64_t higher : {kThousand, kWholeLimit / kThousand}) {
+    for (std::uint64_t units = 0; units < kThousand; ++units) {
+      ASSERT_EQ(Phrase(higher + units, 0), Reference(higher + units, 0))
+          << "whole " << higher + units;
+    }
+  }
+}
+
 TEST(ReadyPhrases, EveryGroszeValue) {
   constexpr std::array<std::uint64_t, 5> kWholes = {0, 1, 22, 1000, kWholeLimit - 1};
   for (unsigned grosze = 0; grosze < 100; ++grosze) {

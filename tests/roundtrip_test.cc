@@ -475,10 +475,19 @@ TEST(CurrencyForm, FollowsUnitsGroupExceptZeroAndOnePastAThousand) {
     std::uint64_t whole;
     Form form;
   };
-  for (const Row& row :
-       {Row{0, Form::kMany}, Row{1, Form::kOne}, Row{2, Form::kFew}, Row{12, Form::kMany},
-        Row{22, Form::kFew}, Row{1000, Form::kMany}, Row{1001, Form::kMany}, Row{1002, Form::kFew},
-        Row{1005, Form::kMany}, Row{1022, Form::kFew}, Row{2'000'001, Form::kMany}}) {
+  for (const Row& row : {
+           Row{0, Form::kMany},
+           Row{1, Form::kOne},
+           Row{2, Form::kFew},
+           Row{12, Form::kMany},
+           Row{22, Form::kFew},
+           Row{1000, Form::kMany},
+           Row{1001, Form::kMany},
+           Row{1002, Form::kFew},
+           Row{1005, Form::kMany},
+           Row{1022, Form::kFew},
+           Row{2'000'001, Form::kMany},
+       }) {
     EXPECT_EQ(CurrencyForm(row.whole), row.form) << row.whole;
   }
 }

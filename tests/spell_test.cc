@@ -30,107 +30,162 @@ TEST_P(SpellGroupTable, SpellsWordsAndForm) {
 }
 
 // Rows sit at the grammatical boundaries: 1, 2-4, 5-21, 12-14 against 22-24, round numbers.
-INSTANTIATE_TEST_SUITE_P(
-    Forms, SpellGroupTable,
-    testing::Values(
-        GroupCase{"1", 1, 0, "jeden złoty "}, GroupCase{"01", 1, 0, "jeden złoty "},
-        GroupCase{"001", 1, 0, "jeden złoty "}, GroupCase{"2", 1, 0, "dwa złote "},
-        GroupCase{"4", 1, 0, "cztery złote "}, GroupCase{"5", 1, 0, "pięć złotych "},
-        GroupCase{"10", 1, 0, "dziesięć złotych "}, GroupCase{"11", 1, 0, "jedenaście złotych "},
-        GroupCase{"12", 2, 0, "dwanaście tysięcy "}, GroupCase{"14", 1, 0, "czternaście złotych "},
-        GroupCase{"19", 1, 0, "dziewiętnaście złotych "},
-        GroupCase{"21", 1, 0, "dwadzieścia jeden złotych "},
-        GroupCase{"22", 1, 0, "dwadzieścia dwa złote "}, GroupCase{"100", 1, 0, "sto złotych "},
-        GroupCase{"101", 1, 0, "sto jeden złotych "}, GroupCase{"103", 3, 0, "sto trzy miliony "},
-        GroupCase{"110", 1, 0, "sto dziesięć złotych "},
-        GroupCase{"112", 3, 0, "sto dwanaście milionów "},
-        GroupCase{"121", 4, 0, "sto dwadzieścia jeden miliardów "},
-        GroupCase{"200", 2, 0, "dwieście tysięcy "},
-        GroupCase{"944", 2, 0, "dziewięćset czterdzieści cztery tysiące "},
-        GroupCase{"1", 2, 0, "jeden tysiąc "},
-        GroupCase{"999", 5, 0, "dziewięćset dziewięćdziesiąt dziewięć bilionów "}));
+const GroupCase kForms[] = {
+    GroupCase{"1", 1, 0, "jeden złoty "},
+    GroupCase{"01", 1, 0, "jeden złoty "},
+    GroupCase{"001", 1, 0, "jeden złoty "},
+    GroupCase{"2", 1, 0, "dwa złote "},
+    GroupCase{"4", 1, 0, "cztery złote "},
+    GroupCase{"5", 1, 0, "pięć złotych "},
+    GroupCase{"10", 1, 0, "dziesięć złotych "},
+    GroupCase{"11", 1, 0, "jedenaście złotych "},
+    GroupCase{"12", 2, 0, "dwanaście tysięcy "},
+    GroupCase{"14", 1, 0, "czternaście złotych "},
+    GroupCase{"19", 1, 0, "dziewiętnaście złotych "},
+    GroupCase{"21", 1, 0, "dwadzieścia jeden złotych "},
+    GroupCase{"22", 1, 0, "dwadzieścia dwa złote "},
+    GroupCase{"100", 1, 0, "sto złotych "},
+    GroupCase{"101", 1, 0, "sto jeden złotych "},
+    GroupCase{"103", 3, 0, "sto trzy miliony "},
+    GroupCase{"110", 1, 0, "sto dziesięć złotych "},
+    GroupCase{"112", 3, 0, "sto dwanaście milionów "},
+    GroupCase{"121", 4, 0, "sto dwadzieścia jeden miliardów "},
+    GroupCase{"200", 2, 0, "dwieście tysięcy "},
+    GroupCase{"944", 2, 0, "dziewięćset czterdzieści cztery tysiące "},
+    GroupCase{"1", 2, 0, "jeden tysiąc "},
+    GroupCase{"999", 5, 0, "dziewięćset dziewięćdziesiąt dziewięć bilionów "},
+};
+INSTANTIATE_TEST_SUITE_P(Forms, SpellGroupTable, testing::ValuesIn(kForms));
 
-INSTANTIATE_TEST_SUITE_P(
-    Grosze, SpellGroupTable,
-    testing::Values(GroupCase{"01", 1, 1, "jeden grosz"}, GroupCase{"02", 1, 1, "dwa grosze"},
-                    GroupCase{"15", 1, 1, "piętnaście groszy"},
-                    GroupCase{"50", 1, 1, "pięćdziesiąt groszy"},
-                    GroupCase{"10", 1, 1, "dziesięć groszy"},
-                    GroupCase{"99", 1, 5, "dziewięćdziesiąt dziewięć groszy"}));
+const GroupCase kGrosze[] = {
+    GroupCase{"01", 1, 1, "jeden grosz"},
+    GroupCase{"02", 1, 1, "dwa grosze"},
+    GroupCase{"15", 1, 1, "piętnaście groszy"},
+    GroupCase{"50", 1, 1, "pięćdziesiąt groszy"},
+    GroupCase{"10", 1, 1, "dziesięć groszy"},
+    GroupCase{"99", 1, 5, "dziewięćdziesiąt dziewięć groszy"},
+};
+INSTANTIATE_TEST_SUITE_P(Grosze, SpellGroupTable, testing::ValuesIn(kGrosze));
 
+const GroupCase kEmptyAndOutOfRange[] = {
+    GroupCase{"000", 1, 0, ""},
+    GroupCase{"000", 5, 1, ""},
+    GroupCase{"0", 2, 0, ""},
+    GroupCase{"", 1, 0, ""},
+    GroupCase{"1234", 1, 0, ""},
+    GroupCase{"5", 0, 0, "pięć złotych "},
+    GroupCase{"5", -7, 0, "pięć złotych "},
+    GroupCase{"5", 0, -1, "pięć złotych "},
+    GroupCase{"5", 9, 0, "pięć bilionów "},
+};
 INSTANTIATE_TEST_SUITE_P(EmptyAndOutOfRange, SpellGroupTable,
-                         testing::Values(GroupCase{"000", 1, 0, ""}, GroupCase{"000", 5, 1, ""},
-                                         GroupCase{"0", 2, 0, ""}, GroupCase{"", 1, 0, ""},
-                                         GroupCase{"1234", 1, 0, ""},
-                                         GroupCase{"5", 0, 0, "pięć złotych "},
-                                         GroupCase{"5", -7, 0, "pięć złotych "},
-                                         GroupCase{"5", 0, -1, "pięć złotych "},
-                                         GroupCase{"5", 9, 0, "pięć bilionów "}));
+                         testing::ValuesIn(kEmptyAndOutOfRange));
 
-struct AmountCase {
-  std::string amount;
+struct TextCase {
+  std::string input;
   std::string expected;
 };
 
-std::ostream& operator<<(std::ostream& os, const AmountCase& c) {
-  return os << "SpellAmount(\"" << c.amount << "\")";
+std::ostream& operator<<(std::ostream& os, const TextCase& c) {
+  return os << "\"" << c.input << "\"";
 }
 
-class SpellAmountTable : public testing::TestWithParam<AmountCase> {};
+class SpellUnitsAfterHigherTable : public testing::TestWithParam<TextCase> {};
+
+TEST_P(SpellUnitsAfterHigherTable, CountsTheWholeAmount) {
+  EXPECT_EQ(SpellUnitsAfterHigher(GetParam().input), GetParam().expected);
+}
+
+// 000 and 001 name the currency in the many form; the rows after them read as alone.
+const TextCase kUnitsAfterHigher[] = {
+    TextCase{"000", "złotych "},
+    TextCase{"001", "jeden złotych "},
+    TextCase{"002", "dwa złote "},
+    TextCase{"005", "pięć złotych "},
+    TextCase{"011", "jedenaście złotych "},
+    TextCase{"101", "sto jeden złotych "},
+    TextCase{"022", "dwadzieścia dwa złote "},
+};
+INSTANTIATE_TEST_SUITE_P(Units, SpellUnitsAfterHigherTable, testing::ValuesIn(kUnitsAfterHigher));
+
+class SpellTailTable : public testing::TestWithParam<TextCase> {};
+
+TEST_P(SpellTailTable, SpellsGroszeHalf) {
+  EXPECT_EQ(SpellTail(GetParam().input), GetParam().expected);
+}
+
+// A single digit here counts units: the tens rule belongs to reading the fraction.
+const TextCase kTails[] = {
+    TextCase{"-1", "i zero groszy"},
+    TextCase{"", "i zero groszy"},
+    TextCase{"00", "i zero groszy"},
+    TextCase{"01", "i jeden grosz"},
+    TextCase{"5", "i pięć groszy"},
+    TextCase{"10", "i dziesięć groszy"},
+    TextCase{"22", "i dwadzieścia dwa grosze"},
+    TextCase{"99", "i dziewięćdziesiąt dziewięć groszy"},
+};
+INSTANTIATE_TEST_SUITE_P(Grosze, SpellTailTable, testing::ValuesIn(kTails));
+
+class SpellAmountTable : public testing::TestWithParam<TextCase> {};
 
 TEST_P(SpellAmountTable, SpellsPhrase) {
-  EXPECT_EQ(SpellAmount(GetParam().amount), GetParam().expected);
+  EXPECT_EQ(SpellAmount(GetParam().input), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(ZeroHalves, SpellAmountTable,
-                         testing::Values(AmountCase{"0", "zero złotych i zero groszy"},
-                                         AmountCase{"0.00", "zero złotych i zero groszy"},
-                                         AmountCase{".", "zero złotych i zero groszy"},
-                                         AmountCase{"0,", "zero złotych i zero groszy"},
-                                         AmountCase{",00", "zero złotych i zero groszy"},
-                                         AmountCase{"5.", "pięć złotych i zero groszy"},
-                                         AmountCase{"0,01", "zero złotych i jeden grosz"},
-                                         AmountCase{"0,22",
-                                                    "zero złotych i dwadzieścia dwa grosze"},
-                                         AmountCase{"0,10", "zero złotych i dziesięć groszy"},
-                                         AmountCase{",5", "zero złotych i pięćdziesiąt groszy"}));
+const TextCase kZeroHalves[] = {
+    TextCase{"0", "zero złotych i zero groszy"},
+    TextCase{"0.00", "zero złotych i zero groszy"},
+    TextCase{".", "zero złotych i zero groszy"},
+    TextCase{"0,", "zero złotych i zero groszy"},
+    TextCase{",00", "zero złotych i zero groszy"},
+    TextCase{"5.", "pięć złotych i zero groszy"},
+    TextCase{"0,01", "zero złotych i jeden grosz"},
+    TextCase{"0,22", "zero złotych i dwadzieścia dwa grosze"},
+    TextCase{"0,10", "zero złotych i dziesięć groszy"},
+    TextCase{",5", "zero złotych i pięćdziesiąt groszy"},
+};
+INSTANTIATE_TEST_SUITE_P(ZeroHalves, SpellAmountTable, testing::ValuesIn(kZeroHalves));
 
-INSTANTIATE_TEST_SUITE_P(
-    Units, SpellAmountTable,
-    testing::Values(AmountCase{"1", "jeden złoty i zero groszy"},
-                    AmountCase{"2", "dwa złote i zero groszy"},
-                    AmountCase{"5", "pięć złotych i zero groszy"},
-                    AmountCase{"2,5", "dwa złote i pięćdziesiąt groszy"},
-                    AmountCase{"12,34", "dwanaście złotych i trzydzieści cztery grosze"},
-                    AmountCase{"12.34", "dwanaście złotych i trzydzieści cztery grosze"},
-                    AmountCase{"0000000000000005", "pięć złotych i zero groszy"},
-                    AmountCase{"000000000000000000001", "jeden złoty i zero groszy"}));
+const TextCase kUnits[] = {
+    TextCase{"1", "jeden złoty i zero groszy"},
+    TextCase{"2", "dwa złote i zero groszy"},
+    TextCase{"5", "pięć złotych i zero groszy"},
+    TextCase{"2,5", "dwa złote i pięćdziesiąt groszy"},
+    TextCase{"12,34", "dwanaście złotych i trzydzieści cztery grosze"},
+    TextCase{"12.34", "dwanaście złotych i trzydzieści cztery grosze"},
+    TextCase{"0000000000000005", "pięć złotych i zero groszy"},
+    TextCase{"000000000000000000001", "jeden złoty i zero groszy"},
+};
+INSTANTIATE_TEST_SUITE_P(Units, SpellAmountTable, testing::ValuesIn(kUnits));
 
 // A units group of 000 or 1 after a higher group still carries the currency word, and in
 // the form the whole amount calls for.
-INSTANTIATE_TEST_SUITE_P(
-    CurrencyAgreesWithWholeAmount, SpellAmountTable,
-    testing::Values(AmountCase{"1000", "jeden tysiąc złotych i zero groszy"},
-                    AmountCase{"1001", "jeden tysiąc jeden złotych i zero groszy"},
-                    AmountCase{"1002", "jeden tysiąc dwa złote i zero groszy"},
-                    AmountCase{"1000000", "jeden milion złotych i zero groszy"},
-                    AmountCase{"1001000", "jeden milion jeden tysiąc złotych i zero groszy"},
-                    AmountCase{"5000000000", "pięć miliardów złotych i zero groszy"},
-                    AmountCase{"2000001,01", "dwa miliony jeden złotych i jeden grosz"},
-                    AmountCase{"1000000000000000", "zero złotych i zero groszy"}));
+const TextCase kCurrencyAgreesWithWholeAmount[] = {
+    TextCase{"1000", "jeden tysiąc złotych i zero groszy"},
+    TextCase{"1001", "jeden tysiąc jeden złotych i zero groszy"},
+    TextCase{"1002", "jeden tysiąc dwa złote i zero groszy"},
+    TextCase{"1000000", "jeden milion złotych i zero groszy"},
+    TextCase{"1001000", "jeden milion jeden tysiąc złotych i zero groszy"},
+    TextCase{"5000000000", "pięć miliardów złotych i zero groszy"},
+    TextCase{"2000001,01", "dwa miliony jeden złotych i jeden grosz"},
+    TextCase{"1000000000000000", "zero złotych i zero groszy"},
+};
+INSTANTIATE_TEST_SUITE_P(CurrencyAgreesWithWholeAmount, SpellAmountTable,
+                         testing::ValuesIn(kCurrencyAgreesWithWholeAmount));
 
-INSTANTIATE_TEST_SUITE_P(
-    LongAmounts, SpellAmountTable,
-    testing::Values(
-        AmountCase{"1234567890,12",
-                   "jeden miliard dwieście trzydzieści cztery miliony pięćset sześćdziesiąt "
-                   "siedem tysięcy osiemset dziewięćdziesiąt złotych i dwanaście groszy"},
-        AmountCase{"999999999999999,99",
-                   "dziewięćset dziewięćdziesiąt dziewięć bilionów dziewięćset dziewięćdziesiąt "
-                   "dziewięć miliardów dziewięćset dziewięćdziesiąt dziewięć milionów "
-                   "dziewięćset dziewięćdziesiąt dziewięć tysięcy dziewięćset dziewięćdziesiąt "
-                   "dziewięć złotych i dziewięćdziesiąt dziewięć groszy"},
-        AmountCase{"12000013", "dwanaście milionów trzynaście złotych i zero groszy"}));
+const TextCase kLongAmounts[] = {
+    TextCase{"1234567890,12",
+             "jeden miliard dwieście trzydzieści cztery miliony pięćset sześćdziesiąt "
+             "siedem tysięcy osiemset dziewięćdziesiąt złotych i dwanaście groszy"},
+    TextCase{"999999999999999,99",
+             "dziewięćset dziewięćdziesiąt dziewięć bilionów dziewięćset dziewięćdziesiąt "
+             "dziewięć miliardów dziewięćset dziewięćdziesiąt dziewięć milionów "
+             "dziewięćset dziewięćdziesiąt dziewięć tysięcy dziewięćset dziewięćdziesiąt "
+             "dziewięć złotych i dziewięćdziesiąt dziewięć groszy"},
+    TextCase{"12000013", "dwanaście milionów trzynaście złotych i zero groszy"},
+};
+INSTANTIATE_TEST_SUITE_P(LongAmounts, SpellAmountTable, testing::ValuesIn(kLongAmounts));
 
 TEST(SpellParts, MarkerAndDoubleZeroKeepZeroTail) {
   EXPECT_EQ(SpellParts("7", "-1"), "siedem złotych i zero groszy");
@@ -163,6 +218,13 @@ TEST(TextHelpers, PadTwoDigitsAndSpaces) {
   EXPECT_EQ(Spaces(3), "   ");
   EXPECT_EQ(Spaces(0), "");
   EXPECT_EQ(Spaces(-2), "");
+}
+
+TEST(TextHelpers, DigitTextPadsWithZeros) {
+  EXPECT_EQ(DigitText(7, 3), "007");
+  EXPECT_EQ(DigitText(0, 2), "00");
+  EXPECT_EQ(DigitText(999, 3), "999");
+  EXPECT_EQ(DigitText(5, 1), "5");
 }
 
 TEST(TextHelpers, TrimKeepsNoBreakSpace) {
