@@ -176,14 +176,23 @@ void TfrmForm1::FormCreate() {
                         QStringLiteral("Opcje pozostają wyłączone."));
   }
 
-  // Options that could not be read start off.
+  // What earlier runs' interrupted saves left behind goes, even if this run never saves.
+  if (!settings_path_.empty()) RemoveStaleTemporaryFiles(settings_path_);
+
+  // Options that could not be read start off. Restoring an option as on runs its handler,
+  // as a click does, but its save waits until all three are restored: a save per option
+  // would pass through files with fewer options on, and a start cut short there would lose
+  // options for good.
   const auto restore = [loaded](QCheckBox* box, std::string_view key) {
     box->setChecked(false);
     box->setChecked(loaded && IsOne(ReadSetting(key, "0")));
   };
+  restoring_ = true;
   restore(cbClipboard, kClipboardKey);
   restore(cbMinimize, kMinimizeKey);
   restore(cbBeep, kBeepKey);
+  restoring_ = false;
+  SaveRestoredOptions();
 
   TimerMinimize->setInterval(kMinimizeDelayMs);
   TimerMinimize->setSingleShot(true);
@@ -311,12 +320,25 @@ void TfrmForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 void TfrmForm1::SaveOptions() {
+  if (restoring_) return;
   try {
     SaveSettings(settings_path_, cbClipboard->isChecked(), cbMinimize->isChecked(),
                  cbBeep->isChecked());
   } catch (const std::exception& error) {
     ReportSettingsError(QStringLiteral("Nie można zapisać ustawień w pliku"), error, QString());
   }
+}
+
+void TfrmForm1::SaveRestoredOptions() {
+  const bool clipboard = cbClipboard->isChecked();
+  const bool minimize = cbMinimize->isChecked();
+  const bool beep = cbBeep->isChecked();
+  // Restoring only options that are off changes nothing, and a file that already says what
+  // was restored needs no rewrite: left alone, a link stays a link, and a file in a folder
+  // the user cannot write gives no message at every start.
+  if (!(clipboard || minimize || beep)) return;
+  if (SettingsFileIs(settings_path_, clipboard, minimize, beep)) return;
+  SaveOptions();
 }
 
 void TfrmForm1::ReportSettingsError(const QString& headline, const std::exception& error,

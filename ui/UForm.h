@@ -87,6 +87,8 @@ class TfrmForm1 : public QWidget {
   void btnAboutClick();
 
   void SaveOptions();
+  // The one save of the start, once every option is restored, and only when it is due.
+  void SaveRestoredOptions();
   // Shows a settings error in a message box; during start-up only the first one.
   void ReportSettingsError(const QString& headline, const std::exception& error,
                            const QString& consequence);
@@ -96,6 +98,7 @@ class TfrmForm1 : public QWidget {
   ClipboardSource* clipboard_ = nullptr;
   std::function<void()> beep_;
   bool creating_ = false;
+  bool restoring_ = false;
   bool start_error_shown_ = false;
   bool settings_freed_ = false;
 };

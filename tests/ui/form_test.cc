@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyleOptionButton>
@@ -138,7 +139,8 @@ class FormTest : public QObject {
     QTest::newRow("clipboard") << QByteArray("Clipboard=1\n") << true << false << false;
     QTest::newRow("minimize") << QByteArray("minimize=1\r") << false << true << false;
     QTest::newRow("beep") << QByteArray("Beep=\r\nBeep=1\r\n") << false << false << true;
-    QTest::newRow("all") << Options(true, true, true) << true << true << true;
+    QTest::newRow("all, LF") << QByteArray("Clipboard=1\nMinimize=1\nBeep=1\n") << true << true
+                             << true;
   }
 
   void restoresOptionsAndRewritesFile() {
@@ -154,6 +156,33 @@ class FormTest : public QObject {
     QCOMPARE(form_->TimerConvert->isActive(), clipboard);
     QCOMPARE(ReadAll(settings_), Options(clipboard, minimize, beep));
     QVERIFY(!(QFile::permissions(settings_) & QFile::WriteOwner));
+    QVERIFY(watchdog_->texts().isEmpty());
+  }
+
+  void canonicalFileIsLeftAlone_data() {
+    QTest::addColumn<bool>("link");
+    QTest::newRow("file") << false;
+    QTest::newRow("link to it") << true;
+  }
+
+  void canonicalFileIsLeftAlone() {
+    QFETCH(bool, link);
+    const QString target = link ? folder_->FilePath("elsewhere.ini") : settings_;
+    WriteFile(target, Options(true, true, true));
+    if (link) QVERIFY(QFile::link(target, settings_));
+    const QFileInfo before(settings_);
+    Create();
+    QVERIFY(form_->cbClipboard->isChecked() && form_->cbMinimize->isChecked() &&
+            form_->cbBeep->isChecked());
+    const QFileInfo after(settings_);
+    QCOMPARE(after.isSymLink(), link);
+    QCOMPARE(after.lastModified(), before.lastModified());
+    // Not even made read-only: nothing at all was written.
+    QVERIFY(QFile::permissions(target) & QFile::WriteOwner);
+    QCOMPARE(QDir(folder_->path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                 .size(),
+             link ? 2 : 1);
     QVERIFY(watchdog_->texts().isEmpty());
   }
 
@@ -316,6 +345,20 @@ class FormTest : public QObject {
     QCOMPARE(form_->gbOptions->title(), QString("Opcje"));
     QVERIFY(form_->cbBeep->text().startsWith("&"));
     QCOMPARE(form_->eWords->maxLength(), 22);
+  }
+
+  void tooLargeFileIsNotReadAndSaysSo() {
+    QByteArray huge = Options(true, true, true);
+    huge += QByteArray(64 * 1024, '\n');
+    WriteFile(settings_, huge);
+    Create();
+    QCOMPARE(watchdog_->texts().size(), 1);
+    QVERIFY2(watchdog_->texts().first().contains("za duży"),
+             qPrintable(watchdog_->texts().first()));
+    QVERIFY(watchdog_->texts().first().contains(settings_));
+    QVERIFY(!form_->cbClipboard->isChecked() && !form_->cbMinimize->isChecked() &&
+            !form_->cbBeep->isChecked());
+    QCOMPARE(ReadAll(settings_), huge);
   }
 
   void aboutOpensModallyAndCloses_data() {
