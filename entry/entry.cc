@@ -59,12 +59,22 @@ struct Amount {
 }  // namespace
 
 ConversionResult ProcessEntry(std::string_view raw, char decimal_separator) {
-  ConversionResult result;
-  ProcessEntryInto(raw, decimal_separator, result);
-  return result;
+  return ProcessEntry(raw, decimal_separator, SpellOptions{});
 }
 
 void ProcessEntryInto(std::string_view raw, char decimal_separator, ConversionResult& out) {
+  ProcessEntryInto(raw, decimal_separator, SpellOptions{}, out);
+}
+
+ConversionResult ProcessEntry(std::string_view raw, char decimal_separator,
+                              const SpellOptions& options) {
+  ConversionResult result;
+  ProcessEntryInto(raw, decimal_separator, options, result);
+  return result;
+}
+
+void ProcessEntryInto(std::string_view raw, char decimal_separator, const SpellOptions& options,
+                      ConversionResult& out) {
   out.normalized.clear();
   AppendNormalizedEntry(raw, out.normalized);
   const Amount amount = ReadAmount(out.normalized, decimal_separator);
@@ -76,7 +86,171 @@ void ProcessEntryInto(std::string_view raw, char decimal_separator, ConversionRe
   out.line.clear();
   // Only a leading minus counts; any other sign was filtered away with the rest.
   if (out.normalized.front() == '-') out.line += kMinusMark;
-  AppendPhrase(amount.whole, amount.grosze, out.line);
+  AppendPhrase(amount.whole, amount.grosze, options, out.line);
+}
+
+namespace {
+
+// The blanks that may group digits, and that trimming removes besides code points up to
+// 32: U+00A0 and U+202F, which spreadsheets and word processors put between thousands.
+constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+constexpr std::string_view kNarrowNoBreakSpace = "\xE2\x80\xAF";
+
+// The length of the grouping blank at the start of `text`, or 0.
+[[nodiscard]] std::size_t BlankLength(std::string_view text) {
+  if (text.starts_with(' ')) return 1;
+  if (text.starts_with(kNoBreakSpace)) return kNoBreakSpace.size();
+  if (text.starts_with(kNarrowNoBreakSpace)) return kNarrowNoBreakSpace.size();
+  return 0;
+}
+
+[[nodiscard]] std::string_view TrimStrict(std::string_view text) {
+  for (bool trimmed = true; trimmed;) {
+    text = TrimView(text);
+    trimmed = false;
+    for (const std::string_view blank : {kNoBreakSpace, kNarrowNoBreakSpace}) {
+      if (text.starts_with(blank)) {
+        text.remove_prefix(blank.size());
+        trimmed = true;
+      }
+      if (text.ends_with(blank)) {
+        text.remove_suffix(blank.size());
+        trimmed = true;
+      }
+    }
+  }
+  return text;
+}
+
+[[nodiscard]] StrictAmount Refused(Refusal refusal, std::string_view character = {}) {
+  StrictAmount amount;
+  amount.refusal = refusal;
+  amount.character = character;
+  return amount;
+}
+
+// The character as it goes into a message: control bytes and bytes of no well-formed
+// character as \xHH, so that the message stays printable UTF-8.
+[[nodiscard]] std::string Printable(std::string_view character) {
+  constexpr std::string_view kHex = "0123456789abcdef";
+  const bool plain =
+      !character.empty() && (character.size() > 1 || (character[0] > 32 && character[0] < 127));
+  if (plain) return std::string(character);
+  std::string text;
+  for (const char c : character) {
+    const auto byte = static_cast<unsigned char>(c);
+    text += "\\x";
+    text += kHex[byte >> 4];
+    text += kHex[byte & 0x0F];
+  }
+  return text;
+}
+
+}  // namespace
+
+StrictAmount ReadStrictAmount(std::string_view raw) {
+  const std::string_view text = TrimStrict(raw);
+  StrictAmount amount;
+  std::size_t pos = 0;
+  if (text.starts_with('-')) {
+    amount.negative = true;
+    ++pos;
+  }
+  // The whole part: digits, and a single blank before each group of three after the first.
+  std::size_t run = 0;  // digits since the start or the last blank
+  std::size_t blanks = 0;
+  std::size_t significant = 0;
+  bool any_digit = false;
+  for (; pos < text.size() && !IsSeparator(text[pos]);) {
+    const char c = text[pos];
+    if (IsDigit(c)) {
+      any_digit = true;
+      ++run;
+      if (significant > 0 || c != '0') ++significant;
+      if (significant <= kWholeDigits)
+        amount.whole = amount.whole * 10 + static_cast<unsigned>(c - '0');
+      ++pos;
+    } else if (const std::size_t blank = BlankLength(text.substr(pos)); blank > 0) {
+      if (run == 0 || run > kGroupDigits || (blanks > 0 && run != kGroupDigits)) {
+        return Refused(Refusal::kBadGrouping);
+      }
+      run = 0;
+      ++blanks;
+      pos += blank;
+    } else if (c == '-') {
+      return Refused(Refusal::kMisplacedMinus);
+    } else {
+      return Refused(Refusal::kForbiddenCharacter, text.substr(pos, CharLength(text, pos)));
+    }
+  }
+  const bool grouping_ok = blanks == 0 || run == kGroupDigits;
+  // The fraction: one or two digits after the separator.
+  std::size_t fraction_digits = 0;
+  unsigned fraction = 0;
+  const bool has_separator = pos < text.size();
+  for (++pos; pos < text.size(); ++pos) {
+    const char c = text[pos];
+    if (IsDigit(c)) {
+      any_digit = true;
+      if (++fraction_digits > kFractionChars) return Refused(Refusal::kTooManyFractionDigits);
+      fraction = fraction * 10 + static_cast<unsigned>(c - '0');
+    } else if (IsSeparator(c)) {
+      return Refused(Refusal::kSecondSeparator, text.substr(pos, 1));
+    } else if (BlankLength(text.substr(pos)) > 0) {
+      return Refused(Refusal::kBadGrouping);
+    } else if (c == '-') {
+      return Refused(Refusal::kMisplacedMinus);
+    } else {
+      return Refused(Refusal::kForbiddenCharacter, text.substr(pos, CharLength(text, pos)));
+    }
+  }
+  if (!any_digit) return Refused(Refusal::kNoDigit);
+  if (has_separator && fraction_digits == 0) return Refused(Refusal::kNoFractionDigit);
+  if (!grouping_ok) return Refused(Refusal::kBadGrouping);
+  if (significant > kWholeDigits) return Refused(Refusal::kTooLarge);
+  amount.subunits = GroszeOf(fraction, fraction_digits);
+  return amount;
+}
+
+std::string RefusalReason(const StrictAmount& amount) {
+  switch (amount.refusal) {
+    case Refusal::kNone:
+      return {};
+    case Refusal::kNoDigit:
+      return "brak cyfr";
+    case Refusal::kForbiddenCharacter:
+      return "niedozwolony znak „" + Printable(amount.character) + "”";
+    case Refusal::kMisplacedMinus:
+      return "minus może stać tylko na początku kwoty";
+    case Refusal::kBadGrouping:
+      return "odstęp nie na miejscu: cyfry przed przecinkiem grupuje się po trzy, "
+             "pojedynczym odstępem";
+    case Refusal::kSecondSeparator:
+      return "drugi separator dziesiętny „" + Printable(amount.character) + "”";
+    case Refusal::kNoFractionDigit:
+      return "brak cyfr po przecinku";
+    case Refusal::kTooManyFractionDigits:
+      return "więcej niż dwie cyfry po przecinku";
+    case Refusal::kTooLarge:
+      return "za duża kwota (najwyżej 15 cyfr przed przecinkiem)";
+  }
+  return {};
+}
+
+StrictAmount ProcessStrictEntryInto(std::string_view raw, const SpellOptions& options,
+                                    ConversionResult& out) {
+  out.normalized.clear();
+  AppendNormalizedEntry(raw, out.normalized);
+  const StrictAmount amount = ReadStrictAmount(raw);
+  out.valid = amount.refusal == Refusal::kNone;
+  if (!out.valid) {
+    out.line.assign(kEntryPrompt);
+    return amount;
+  }
+  out.line.clear();
+  if (amount.negative) out.line += kMinusMark;
+  AppendPhrase(amount.whole, amount.subunits, options, out.line);
+  return amount;
 }
 
 std::string NormalizeEntry(std::string_view text) {

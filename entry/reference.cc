@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <regex>
 
 #include "spell/grammar.h"
 #include "spell/text.h"
@@ -38,6 +39,26 @@ bool IsAmountInRange(std::string_view text) {
   const std::size_t first_significant = whole.find_first_not_of('0');
   if (first_significant == std::string_view::npos) return true;
   return whole.size() - first_significant <= kWholeDigits;
+}
+
+std::optional<StrictParts> MatchStrictAmount(std::string_view text) {
+  // Blanks are the code points up to 32 and the two no-break spaces; only the three
+  // spaces group digits.
+  static const std::regex kAmount(
+      "^(?:[\\x00-\\x20]|\\xC2\\xA0|\\xE2\\x80\\xAF)*"
+      "(-?)([0-9]{1,3}(?:(?: |\\xC2\\xA0|\\xE2\\x80\\xAF)[0-9]{3})+|[0-9]*)"
+      "(?:[.,]([0-9]{1,2}))?"
+      "(?:[\\x00-\\x20]|\\xC2\\xA0|\\xE2\\x80\\xAF)*$");
+  std::match_results<std::string_view::const_iterator> match;
+  if (!std::regex_match(text.begin(), text.end(), match, kAmount)) return std::nullopt;
+  StrictParts parts;
+  parts.negative = match.length(1) > 0;
+  for (const char c : match.str(2)) {
+    if (IsDigit(c)) parts.whole += c;
+  }
+  parts.fraction = match.str(3);
+  if (parts.whole.empty() && parts.fraction.empty()) return std::nullopt;
+  return parts;
 }
 
 }  // namespace kwotomat

@@ -11,7 +11,6 @@
 
 #include "spell/grammar.h"
 #include "spell/spell.h"
-#include "spell/text.h"
 #include "spell/words.h"
 
 namespace kwotomat {
@@ -19,80 +18,133 @@ namespace kwotomat {
 namespace {
 
 constexpr auto kGroupValues = static_cast<unsigned>(PowerOfTen(kGroupDigits));
-constexpr auto kGroszeValues = static_cast<unsigned>(PowerOfTen(kFractionChars));
+constexpr auto kSubunitValues = static_cast<unsigned>(PowerOfTen(kFractionChars));
 
-// The pieces, by index: the groups of every scale; the units groups after a higher group;
-// the tails for every grosze value; the zero head.
-constexpr std::size_t kFirstUnitsAfterHigher = static_cast<std::size_t>(kScales) * kGroupValues;
-constexpr std::size_t kFirstTail = kFirstUnitsAfterHigher + kGroupValues;
-constexpr std::size_t kZeroHeadPiece = kFirstTail + kGroszeValues;
-constexpr std::size_t kPieceCount = kZeroHeadPiece + 1;
+// Every piece is copied as a block of fixed size whatever its length: one copy of a fixed
+// size, which the compiler inlines, costs far less than a library call per piece. The
+// longest number words (999) take 45 bytes, the longest short word 10.
+constexpr std::size_t kNumberBytes = 48;
+constexpr std::size_t kShortBytes = 16;
 
-// Every piece is copied as a block of this many bytes whatever its length: one copy of a
-// fixed size, which the compiler inlines, costs far less than a library call per piece.
-// The longest piece has 56 bytes; the table refuses to be built with a longer one.
-constexpr std::size_t kBlockBytes = 64;
-// Four higher groups, the units group and the tail.
-constexpr std::size_t kMaxPieces = 6;
-
-[[nodiscard]] constexpr std::size_t GroupPiece(int scale, unsigned value) {
-  return static_cast<std::size_t>(scale - 1) * kGroupValues + value;
-}
-
-// All pieces back to back in one buffer (about 250 KB), found through offsets, rather than
-// thousands of separate strings scattered over the heap.
-class PhraseTable {
- public:
-  PhraseTable() {
-    for (int scale = 1; scale <= kScales; ++scale) {
-      for (unsigned value = 0; value < kGroupValues; ++value) {
-        Add(SpellGroup(DigitText(value, kGroupDigits), scale, 0));
-      }
-    }
-    for (unsigned value = 0; value < kGroupValues; ++value) {
-      Add(SpellUnitsAfterHigher(DigitText(value, kGroupDigits)));
-    }
-    for (unsigned value = 0; value < kGroszeValues; ++value) {
-      Add(SpellTail(DigitText(value, kFractionChars)));
-    }
-    Add(kZeroHead);
-    // A block copy of the last piece reads this far past its end.
-    text_.append(kBlockBytes, '\0');
-  }
-
-  [[nodiscard]] const char* Data(std::size_t piece) const { return &text_[starts_[piece]]; }
-  [[nodiscard]] std::size_t Size(std::size_t piece) const {
-    return starts_[piece + 1] - starts_[piece];
-  }
-
- private:
-  void Add(std::string_view piece) {
-    if (piece.size() > kBlockBytes) throw std::length_error("phrase longer than a copy block");
-    text_ += piece;
-    starts_[++count_] = static_cast<std::uint32_t>(text_.size());
-  }
-
-  std::string text_;
-  std::array<std::uint32_t, kPieceCount + 1> starts_{};
-  std::size_t count_ = 0;
+// A short word kept in a block of its own, so that copying the whole block never reads
+// past it.
+struct ShortWord {
+  std::array<char, kShortBytes> bytes{};
+  std::uint8_t size = 0;
 };
 
-const PhraseTable& Phrases() {
-  static const PhraseTable table;
+consteval ShortWord Short(std::string_view word) {
+  if (word.size() > kShortBytes) throw "a short word longer than its block";
+  ShortWord w;
+  std::copy(word.begin(), word.end(), w.bytes.begin());
+  w.size = static_cast<std::uint8_t>(word.size());
+  return w;
+}
+
+consteval std::array<ShortWord, 3> ShortForms(const Forms& forms) {
+  return {Short(forms[0]), Short(forms[1]), Short(forms[2])};
+}
+
+struct CurrencyPieces {
+  std::array<ShortWord, 3> unit;
+  std::array<ShortWord, 3> subunit;
+  ShortWord abbreviation;
+  // The word for a whole amount of one, in the currency's gender.
+  ShortWord one;
+  // True when a final two of the units group reads "dwie".
+  bool feminine_two = false;
+};
+
+consteval std::array<CurrencyPieces, Currencies.size()> MakeCurrencyPieces() {
+  std::array<CurrencyPieces, Currencies.size()> pieces{};
+  for (std::size_t i = 0; i < Currencies.size(); ++i) {
+    const CurrencyWords& c = Currencies[i];
+    pieces[i] = {ShortForms(c.unit), ShortForms(c.subunit), Short(c.abbreviation),
+                 Short(OneWords[static_cast<std::size_t>(c.gender)]),
+                 c.gender == Gender::kFeminine};
+  }
+  return pieces;
+}
+
+constexpr std::array<CurrencyPieces, Currencies.size()> kCurrencyPieces = MakeCurrencyPieces();
+
+consteval std::array<std::array<ShortWord, 3>, static_cast<std::size_t>(kScales)> MakeScales() {
+  std::array<std::array<ShortWord, 3>, static_cast<std::size_t>(kScales)> scales{};
+  for (std::size_t i = 0; i < scales.size(); ++i) scales[i] = ShortForms(ScaleWords[i]);
+  return scales;
+}
+
+constexpr auto kScalePieces = MakeScales();
+constexpr ShortWord kZeroPiece = Short(kZeroWord);
+constexpr ShortWord kAndPiece = Short(kAndWord);
+constexpr ShortWord kFeminineTwoPiece = Short(kFeminineTwo);
+constexpr ShortWord kHundredthsPiece = Short(kHundredths);
+
+// The number words of every group value, each in a block of kNumberBytes, with the form
+// the group gives the word it counts.
+class NumberWords {
+ public:
+  NumberWords() {
+    std::string words;
+    for (unsigned value = 0; value < kGroupValues; ++value) {
+      words.clear();
+      AppendGroupWords(value, words);
+      if (words.size() > kNumberBytes) throw std::length_error("number words longer than a block");
+      std::memcpy(&blocks_[value * kNumberBytes], words.data(), words.size());
+      sizes_[value] = static_cast<std::uint8_t>(words.size());
+      forms_[value] = static_cast<std::uint8_t>(FormOf(value) - 1);
+    }
+  }
+
+  [[nodiscard]] const char* Data(unsigned value) const { return &blocks_[value * kNumberBytes]; }
+  [[nodiscard]] std::size_t Size(unsigned value) const { return sizes_[value]; }
+  [[nodiscard]] std::size_t FormIndex(unsigned value) const { return forms_[value]; }
+
+ private:
+  std::array<char, kGroupValues * kNumberBytes> blocks_{};
+  std::array<std::uint8_t, kGroupValues> sizes_{};
+  std::array<std::uint8_t, kGroupValues> forms_{};
+};
+
+const NumberWords& Numbers() {
+  static const NumberWords table;
   return table;
 }
+
+// Four higher groups of number and scale words, the units group (at most number words, a
+// final two and the unit word), and the ending (at most "i ", number words and the
+// subunit word).
+constexpr std::size_t kMaxPhraseBytes = 4 * (kNumberBytes + kShortBytes) +
+                                        (kNumberBytes + 2 * kShortBytes) +
+                                        (kNumberBytes + 2 * kShortBytes);
 
 // One phrase gathered on the stack, so that `out` grows at most once and takes it in one
 // copy. The buffer is left uninitialised: zeroing it would cost as much as the phrase.
 class PhraseBuilder {
  public:
   // cppcheck-suppress uninitMemberVar
-  explicit PhraseBuilder(const PhraseTable& table) : table_(table) {}
+  explicit PhraseBuilder(const NumberWords& numbers) : numbers_(numbers) {}
 
-  // At most kMaxPieces times per phrase.
-  void Put(std::size_t piece) {
-    std::memcpy(buffer_ + size_, table_.Data(piece), kBlockBytes);
-    size_ += table_.Size(piece);
+  void PutNumber(unsigned value) {
+    std::memcpy(buffer_ + size_, numbers_.Data(value), kNumberBytes);
+    size_ += numbers_.Size(value);
+  }
+
+  void Put(const ShortWord& word) {
+    std::memcpy(buffer_ + size_, word.bytes.data(), kShortBytes);
+    size_ += word.size;
+  }
+
+  // The subunits as two digits.
+  void PutHundredths(unsigned subunits) {
+    buffer_[size_++] = static_cast<char>('0' + subunits / 10);
+    buffer_[size_++] = static_cast<char>('0' + subunits % 10);
+    Put(kHundredthsPiece);
+  }
+
+  // Every phrase starts with an ASCII letter of a number word.
+  void Capitalize() {
+    if (size_ > 0 && buffer_[0] >= 'a' && buffer_[0] <= 'z') buffer_[0] -= 'a' - 'A';
   }
 
   void AppendTo(std::string& out) const {
@@ -103,35 +155,70 @@ class PhraseBuilder {
   }
 
  private:
-  const PhraseTable& table_;
-  char buffer_[kMaxPieces * kBlockBytes + kBlockBytes];
+  const NumberWords& numbers_;
+  char buffer_[kMaxPhraseBytes];
   std::size_t size_ = 0;
 };
 
 }  // namespace
 
-void AppendPhrase(std::uint64_t whole, unsigned grosze, std::string& out) {
-  PhraseBuilder phrase(Phrases());
-  if (whole == 0 || whole >= kWholeLimit) {
-    phrase.Put(kZeroHeadPiece);
-  } else {
-    // groups[0] is the units group, groups[kScales - 1] counts billions.
-    std::array<unsigned, static_cast<std::size_t>(kScales)> groups{};
-    for (unsigned& group : groups) {
-      group = static_cast<unsigned>(whole % kGroupValues);
-      whole /= kGroupValues;
-    }
-    bool higher = false;
-    for (int scale = kScales; scale >= 2; --scale) {
-      const unsigned value = groups[static_cast<std::size_t>(scale - 1)];
-      if (value == 0) continue;
-      phrase.Put(GroupPiece(scale, value));
-      higher = true;
-    }
-    phrase.Put(higher ? kFirstUnitsAfterHigher + groups[0] : GroupPiece(1, groups[0]));
+void AppendPhrase(std::uint64_t whole, unsigned subunits, const SpellOptions& options,
+                  std::string& out) {
+  const NumberWords& numbers = Numbers();
+  const CurrencyPieces& currency = kCurrencyPieces[static_cast<std::size_t>(options.currency)];
+  if (whole >= kWholeLimit) whole = 0;
+  if (subunits >= kSubunitValues) subunits = 0;
+  PhraseBuilder phrase(numbers);
+
+  // groups[0] is the units group, groups[kScales - 1] counts billions.
+  std::array<unsigned, static_cast<std::size_t>(kScales)> groups{};
+  std::uint64_t rest = whole;
+  for (unsigned& group : groups) {
+    group = static_cast<unsigned>(rest % kGroupValues);
+    rest /= kGroupValues;
   }
-  phrase.Put(kFirstTail + (grosze < kGroszeValues ? grosze : 0));
+  // Groups before a scale word are always masculine: "dwadzieścia dwa tysiące koron".
+  for (int scale = kScales; scale >= 2; --scale) {
+    const unsigned value = groups[static_cast<std::size_t>(scale - 1)];
+    if (value == 0) continue;
+    phrase.PutNumber(value);
+    phrase.Put(kScalePieces[static_cast<std::size_t>(scale - 1)][numbers.FormIndex(value)]);
+  }
+  // The gender changes the units group only: the one of a whole amount of exactly one, and
+  // a final two, which 12 does not end in ("dwanaście koron", but "sto dwie korony").
+  const unsigned units = groups[0];
+  if (whole == 0) {
+    phrase.Put(kZeroPiece);
+  } else if (whole == 1) {
+    phrase.Put(currency.one);
+  } else if (currency.feminine_two && units % 10 == 2 && units % 100 != 12) {
+    phrase.PutNumber(units - 2);
+    phrase.Put(kFeminineTwoPiece);
+  } else {
+    phrase.PutNumber(units);
+  }
+  // The currency word counts the whole amount, whatever its last group says: "jeden
+  // tysiąc jeden złotych".
+  const auto form = static_cast<std::size_t>(FormOf(whole) - 1);
+  phrase.Put(options.format == Format::kAbbr ? currency.abbreviation : currency.unit[form]);
+
+  if (options.format == Format::kWords) {
+    phrase.Put(kAndPiece);
+    if (subunits == 0) {
+      phrase.Put(kZeroPiece);
+    } else {
+      phrase.PutNumber(subunits);
+    }
+    phrase.Put(currency.subunit[numbers.FormIndex(subunits)]);
+  } else {
+    phrase.PutHundredths(subunits);
+  }
+  if (options.capital) phrase.Capitalize();
   phrase.AppendTo(out);
+}
+
+void AppendPhrase(std::uint64_t whole, unsigned grosze, std::string& out) {
+  AppendPhrase(whole, grosze, SpellOptions{}, out);
 }
 
 }  // namespace kwotomat

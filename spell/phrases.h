@@ -1,26 +1,36 @@
-// The amount phrase put together from ready phrases: every group of every scale and every
-// grosze value is spelled once by the group speller, on first use, so that spelling an
-// amount is a few table lookups and copies into a buffer the caller keeps.
+// The amount phrase put together from ready pieces, so that spelling an amount is a few
+// table lookups and fixed-size copies into a buffer the caller keeps:
 //
-//   units group:  the last three whole digits, the ones that count złoty;
-//   higher group: a group before the units group (thousands to billions) other than 000;
-//   zero head:    "zero złotych ", the whole half of an amount of no whole złoty;
-//   tail:         the grosze half, "i zero groszy" or "i " and the grosze words;
-//   piece:        one ready phrase: a group with its counted word, a tail or the zero head.
+//   number words: the words of every group value 0-999, built once on first use from the
+//                 group speller (about 48 KB, a few microseconds);
+//   short words:  scale words, every currency's words, the words the gender changes, all
+//                 fixed at compile time;
+//   units group:  the last three whole digits, the only group that the currency and its
+//                 gender change;
+//   ending:       the subunit half ("i pięć groszy") or the hundredths ("05/100").
+//
+// Only the units group and the ending depend on the currency and the format, so adding
+// either adds no number words.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "kwotomat/options.h"
 #include "spell/grammar.h"
 
 namespace kwotomat {
 
-// Appends to `out` the phrase for `whole` złoty and `grosze` grosze: the higher groups,
-// the units group (SpellUnitsAfterHigher after a higher group, else SpellGroup), and the
-// tail; the zero head instead of the groups for a `whole` of 0. A `whole` of kWholeLimit
-// or more reads as out of range (the zero head), a `grosze` of 100 or more as zero.
-// Allocates only when `out` lacks room, and then at least doubles it. Thread-safe.
+// Appends to `out` the phrase for `whole` units and `subunits` subunits of the options'
+// currency, in their format and letter case: the higher groups, the units group with the
+// currency word (or its abbreviation) in the form of the whole amount, and the ending; a
+// `whole` of 0 reads "zero" and the currency word. A `whole` of kWholeLimit or more reads
+// as 0, `subunits` of 100 or more as 0. Allocates only when `out` lacks room, and then at
+// least doubles it. Thread-safe.
+void AppendPhrase(std::uint64_t whole, unsigned subunits, const SpellOptions& options,
+                  std::string& out);
+
+// The same in złoty and grosze, words, no capital.
 void AppendPhrase(std::uint64_t whole, unsigned grosze, std::string& out);
 
 }  // namespace kwotomat

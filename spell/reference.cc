@@ -1,6 +1,7 @@
 #include "spell/reference.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 
@@ -41,30 +42,90 @@ constexpr std::string_view kNoFraction = "-1";
                     GroszeText(std::string_view(text).substr(separator + 1)));
 }
 
+// The whole-unit digit text padded to kWholeDigits with zeros in front, or empty when it
+// holds no digit above zero or more than kWholeDigits significant ones.
+[[nodiscard]] std::string PaddedWhole(std::string_view whole) {
+  // Zeros in front of the 15 places are only padding, not a larger amount.
+  while (whole.size() > kWholeDigits && whole.front() == '0') whole.remove_prefix(1);
+  std::string padded(kWholeDigits - std::min(whole.size(), kWholeDigits), '0');
+  padded += whole;
+  const bool any_digit = std::any_of(padded.begin(), padded.end(), [](char c) { return c != '0'; });
+  if (padded.size() != kWholeDigits || !any_digit) return {};
+  return padded;
+}
+
+// The groups before the units group, each with its scale word.
+[[nodiscard]] std::string SpellHigherGroups(std::string_view padded) {
+  std::string head;
+  for (int scale = kScales; scale >= 2; --scale) {
+    const auto offset = static_cast<std::size_t>(kScales - scale) * kGroupDigits;
+    head += SpellGroup(padded.substr(offset, kGroupDigits), scale, 0);
+  }
+  return head;
+}
+
+[[nodiscard]] std::string_view UnitsGroup(std::string_view padded) {
+  return padded.substr(kWholeDigits - kGroupDigits);
+}
+
 }  // namespace
 
 std::string SpellParts(std::string_view whole_text, std::string_view grosze) {
   const std::string tail = SpellTail(grosze);
-
-  // Zeros in front of the 15 places are only padding, not a larger amount.
-  std::string_view whole = whole_text;
-  while (whole.size() > kWholeDigits && whole.front() == '0') whole.remove_prefix(1);
-  std::string padded(kWholeDigits - std::min(whole.size(), kWholeDigits), '0');
-  padded += whole;
-
-  const bool any_digit = std::any_of(padded.begin(), padded.end(), [](char c) { return c != '0'; });
-  if (padded.size() != kWholeDigits || !any_digit) {
-    return std::string(kZeroHead) + tail;
-  }
-
-  std::string head;
-  for (int scale = kScales; scale >= 2; --scale) {
-    const auto offset = static_cast<std::size_t>(kScales - scale) * kGroupDigits;
-    head += SpellGroup(std::string_view(padded).substr(offset, kGroupDigits), scale, 0);
-  }
-  const std::string_view units = std::string_view(padded).substr(kWholeDigits - kGroupDigits);
+  const std::string padded = PaddedWhole(whole_text);
+  if (padded.empty()) return std::string(kZeroHead) + tail;
+  std::string head = SpellHigherGroups(padded);
+  const std::string_view units = UnitsGroup(padded);
   head += head.empty() ? SpellGroup(units, 1, 0) : SpellUnitsAfterHigher(units);
   return head + tail;
+}
+
+std::string SpellPartsIn(std::string_view whole_text, unsigned subunits,
+                         const SpellOptions& options) {
+  const CurrencyWords& currency = WordsOf(options.currency);
+  const std::string_view abbreviation = currency.abbreviation;
+  const Forms unit = options.format == Format::kAbbr
+                         ? Forms{abbreviation, abbreviation, abbreviation}
+                         : currency.unit;
+  if (subunits >= PowerOfTen(kFractionChars)) subunits = 0;
+
+  const std::string padded = PaddedWhole(whole_text);
+  std::string phrase;
+  if (padded.empty()) {
+    phrase = std::string(kZeroWord) + std::string(unit[kFormMany - 1]);
+  } else {
+    const std::string higher = SpellHigherGroups(padded);
+    const std::string_view units_text = UnitsGroup(padded);
+    std::string units = higher.empty() ? SpellCountedGroup(units_text, unit)
+                                       : SpellUnitsAfterHigher(units_text, unit);
+    // The spelled units group is number words, then the unit word; the gender changes
+    // only the first word of an amount of one, or the number word before the unit word.
+    const unsigned units_value = static_cast<unsigned>(DigitValue(units_text));
+    const std::size_t unit_word = units.rfind(' ', units.size() - 2) + 1;
+    if (higher.empty() && units_value == 1) {
+      units.replace(0, DigitWords[0][kUnits - 1].size(),
+                    OneWords[static_cast<std::size_t>(currency.gender)]);
+    } else if (currency.gender == Gender::kFeminine && units_value % 10 == 2 &&
+               units_value % 100 != 12) {
+      const std::size_t two = unit_word - DigitWords[1][kUnits - 1].size();
+      units.replace(two, unit_word - two, kFeminineTwo);
+    }
+    phrase = higher + units;
+  }
+
+  if (options.format == Format::kWords) {
+    phrase += kAndWord;
+    const std::string subunit_text = DigitText(subunits, kFractionChars);
+    phrase += subunits == 0 ? std::string(kZeroWord) + std::string(currency.subunit[kFormMany - 1])
+                            : SpellCountedGroup(subunit_text, currency.subunit);
+  } else {
+    phrase += DigitText(subunits, kFractionChars);
+    phrase += kHundredths;
+  }
+  if (options.capital && !phrase.empty()) {
+    phrase[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(phrase[0])));
+  }
+  return phrase;
 }
 
 std::string SpellAmount(std::string_view amount) {

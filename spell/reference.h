@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "kwotomat/options.h"
+
 namespace kwotomat {
 
 // The phrase for a whole-złoty digit text and a grosze text of at most two digits (or
@@ -17,6 +19,12 @@ namespace kwotomat {
 // Leading zeros of the whole part do not count; a whole part of more than 15
 // significant digits is out of range and gets the zero head.
 [[nodiscard]] std::string SpellParts(std::string_view whole, std::string_view grosze);
+
+// The phrase for a whole-unit digit text, read as SpellParts reads it, and `subunits`
+// (100 or more reads as 0) in the currency, format and letter case of `options`: the
+// groups through SpellGroup, then the gender's two changes made to the spelled units group.
+[[nodiscard]] std::string SpellPartsIn(std::string_view whole, unsigned subunits,
+                                       const SpellOptions& options);
 
 // The phrase for an amount text of digits with at most one separator ("." or ","). One
 // digit after the separator means tens of grosze: "1,5" is 1 złoty 50 groszy. Texts of

@@ -8,7 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "spell/words.h"
+
 namespace kwotomat {
+
+// Appends the number words of a group value below 1000 in their masculine forms, each
+// ending in one blank: nothing for 0, "dwadzieścia dwa " for 22. Larger values append
+// nothing.
+void AppendGroupWords(unsigned value, std::string& out);
 
 // Spells one group of one to three digits, most significant first (shorter groups read
 // as if left-padded with "0"), followed by the word for what it counts: the scale word
@@ -18,10 +25,17 @@ namespace kwotomat {
 // SpellGroup("22", 1, 0) == "dwadzieścia dwa złote "; SpellGroup("02", 1, 1) == "dwa grosze".
 [[nodiscard]] std::string SpellGroup(std::string_view group, int scale, int grosz);
 
+// SpellGroup counting `counted`, the three forms of any word, in place of a scale or
+// grosz word: SpellCountedGroup("2", {"cent", "centy", "centów"}) == "dwa centy". A
+// character other than a digit counts as 0.
+[[nodiscard]] std::string SpellCountedGroup(std::string_view group, const Forms& counted);
+
 // The units group (three digits) of an amount that has a higher group. "000" and "001"
 // still name the currency, in the many form the whole amount takes: "jeden tysiąc
-// złotych", "jeden tysiąc jeden złotych"; any other reads as SpellGroup(units, 1, 0).
-[[nodiscard]] std::string SpellUnitsAfterHigher(std::string_view units);
+// złotych", "jeden tysiąc jeden złotych"; any other reads as SpellCountedGroup(units,
+// unit). The words of the number stay masculine.
+[[nodiscard]] std::string SpellUnitsAfterHigher(std::string_view units,
+                                                const Forms& unit = ScaleWords[0]);
 
 // The grosze half of a phrase for a grosze text of at most two digits, or the marker "-1"
 // of an amount without a decimal separator: "i zero groszy" unless the text reads as a

@@ -1,10 +1,12 @@
-// The Polish words the speller joins: number words, scale words and grosz words.
+// The Polish words the speller joins: number words, scale words, and the words of every
+// currency and of its subunit, with the grammatical gender the currency word has.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <string_view>
 
+#include "kwotomat/options.h"
 #include "spell/grammar.h"
 
 namespace kwotomat {
@@ -21,22 +23,103 @@ inline constexpr int kFormOne = 1;
 inline constexpr int kFormFew = 2;
 inline constexpr int kFormMany = 3;
 
+// The three forms of one counted word, by form - 1.
+using Forms = std::array<std::string_view, 3>;
+
 // DigitWords[digit - 1][column - 1]: the hundreds, tens, units and teen (10 + digit)
 // words of digits 1 to 9, each ending in one blank so that words join by concatenation.
-extern const std::array<std::array<std::string_view, 4>, 9> DigitWords;
+inline constexpr std::array<std::array<std::string_view, 4>, 9> DigitWords = {{
+    {"sto ", "dziesięć ", "jeden ", "jedenaście "},
+    {"dwieście ", "dwadzieścia ", "dwa ", "dwanaście "},
+    {"trzysta ", "trzydzieści ", "trzy ", "trzynaście "},
+    {"czterysta ", "czterdzieści ", "cztery ", "czternaście "},
+    {"pięćset ", "pięćdziesiąt ", "pięć ", "piętnaście "},
+    {"sześćset ", "sześćdziesiąt ", "sześć ", "szesnaście "},
+    {"siedemset ", "siedemdziesiąt ", "siedem ", "siedemnaście "},
+    {"osiemset ", "osiemdziesiąt ", "osiem ", "osiemnaście "},
+    {"dziewięćset ", "dziewięćdziesiąt ", "dziewięć ", "dziewiętnaście "},
+}};
 
-// ScaleWords[scale - 1][form - 1]: złoty (scale 1), thousand, million, milliard and
-// billion, each ending in one blank.
-extern const std::array<std::array<std::string_view, 3>, static_cast<std::size_t>(kScales)>
-    ScaleWords;
+// ScaleWords[scale - 1]: złoty (scale 1), thousand, million, milliard and billion, each
+// ending in one blank.
+inline constexpr std::array<Forms, static_cast<std::size_t>(kScales)> ScaleWords = {{
+    {"złoty ", "złote ", "złotych "},
+    {"tysiąc ", "tysiące ", "tysięcy "},
+    {"milion ", "miliony ", "milionów "},
+    {"miliard ", "miliardy ", "miliardów "},
+    {"bilion ", "biliony ", "bilionów "},
+}};
 
-// GroszWords[form - 1]: the grosz word, which always ends the phrase, so no blank.
-extern const std::array<std::string_view, 3> GroszWords;
+// The grosz word, which always ends the phrase, so no blank.
+inline constexpr Forms GroszWords = {"grosz", "grosze", "groszy"};
 
 // Fixed phrases of the amount speller.
+inline constexpr std::string_view kZeroWord = "zero ";
 inline constexpr std::string_view kZeroHead = "zero złotych ";
 inline constexpr std::string_view kZeroTail = "i zero groszy";
 inline constexpr std::string_view kAndWord = "i ";
 inline constexpr std::string_view kMinusMark = "- ";
+// After the unit word or abbreviation in the fraction formats: "05/100".
+inline constexpr std::string_view kHundredths = "/100";
+
+// A currency word's gender decides two words of the units group only: the word for a
+// whole amount of exactly one, and a final two ("dwie korony" beside "dwa euro").
+enum class Gender { kMasculine, kFeminine, kNeuter };
+
+// OneWords[gender]: "jeden złoty", "jedna korona", "jedno euro".
+inline constexpr std::array<std::string_view, 3> OneWords = {"jeden ", "jedna ", "jedno "};
+// The feminine final two; the masculine and the neuter take DigitWords' "dwa ".
+inline constexpr std::string_view kFeminineTwo = "dwie ";
+
+struct CurrencyWords {
+  std::string_view code;
+  Gender gender;
+  // The currency word, each form ending in one blank.
+  Forms unit;
+  // The subunit word, which ends the phrase: no blank. Subunits are all masculine.
+  Forms subunit;
+  // What the abbr format writes instead of the currency word, ending in one blank.
+  std::string_view abbreviation;
+};
+
+// By Currency, in the order the enumeration lists them.
+inline constexpr std::array<CurrencyWords, 6> Currencies = {{
+    {"PLN", Gender::kMasculine, ScaleWords[0], GroszWords, "zł "},
+    {"EUR", Gender::kNeuter, {"euro ", "euro ", "euro "}, {"cent", "centy", "centów"}, "EUR "},
+    {"USD",
+     Gender::kMasculine,
+     {"dolar ", "dolary ", "dolarów "},
+     {"cent", "centy", "centów"},
+     "USD "},
+    {"GBP",
+     Gender::kMasculine,
+     {"funt ", "funty ", "funtów "},
+     {"pens", "pensy", "pensów"},
+     "GBP "},
+    {"CHF",
+     Gender::kMasculine,
+     {"frank ", "franki ", "franków "},
+     {"centym", "centymy", "centymów"},
+     "CHF "},
+    {"CZK",
+     Gender::kFeminine,
+     {"korona ", "korony ", "koron "},
+     {"halerz", "halerze", "halerzy"},
+     "CZK "},
+}};
+
+[[nodiscard]] constexpr const CurrencyWords& WordsOf(Currency currency) {
+  return Currencies[static_cast<std::size_t>(currency)];
+}
+
+// The form a counted word takes after the number n: one for exactly 1, few when n ends in
+// 2-4 but not in 12-14, many otherwise (0, 5-21, 101, 1001, 1 000 000...).
+[[nodiscard]] constexpr int FormOf(std::uint64_t n) {
+  if (n == 1) return kFormOne;
+  const std::uint64_t last = n % 10;
+  const std::uint64_t last_two = n % 100;
+  if (last >= 2 && last <= 4 && (last_two < 12 || last_two > 14)) return kFormFew;
+  return kFormMany;
+}
 
 }  // namespace kwotomat

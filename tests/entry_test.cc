@@ -6,6 +6,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "entry/reference.h"
 #include "spell/text.h"
@@ -152,6 +153,109 @@ TEST(IsAmountInRange, FifteenWholeDigitsLeadingZerosAside) {
   EXPECT_TRUE(IsAmountInRange("0000000000000000000005"));
   EXPECT_TRUE(IsAmountInRange(" 000 "));
   EXPECT_TRUE(IsAmountInRange(",12345678901234567"));
+}
+
+TEST(ProcessEntry, CapitalComesAfterTheMinus) {
+  const SpellOptions capital{Currency::kPln, Format::kWords, true};
+  EXPECT_EQ(ProcessEntry("-5", ',', capital).line, "- Pięć złotych i zero groszy");
+  EXPECT_EQ(ProcessEntry("1", ',', SpellOptions{Currency::kEur, Format::kWords, true}).line,
+            "Jedno euro i zero centów");
+  ConversionResult strict;
+  static_cast<void>(ProcessStrictEntryInto(" -2,5 ", capital, strict));
+  EXPECT_EQ(strict.line, "- Dwa złote i pięćdziesiąt groszy");
+}
+
+struct StrictCase {
+  std::string raw;
+  // The phrase in złoty, or the reason for refusing.
+  std::string answer;
+};
+
+std::ostream& operator<<(std::ostream& os, const StrictCase& c) {
+  return os << "ReadStrictAmount(\"" << c.raw << "\")";
+}
+
+class StrictTable : public testing::TestWithParam<StrictCase> {};
+
+TEST_P(StrictTable, AcceptsOnlyAmounts) {
+  const StrictCase& c = GetParam();
+  ConversionResult result;
+  const StrictAmount amount = ProcessStrictEntryInto(c.raw, SpellOptions{}, result);
+  if (result.valid) {
+    EXPECT_EQ(result.line, c.answer);
+    EXPECT_EQ(RefusalReason(amount), "");
+  } else {
+    EXPECT_EQ(RefusalReason(amount), c.answer);
+    EXPECT_EQ(result.line, kPrompt);
+  }
+}
+
+// Both separators whatever the locale, blanks around, grouping by the three spaces.
+const StrictCase kStrictAccepted[] = {
+    StrictCase{"12,50", "dwanaście złotych i pięćdziesiąt groszy"},
+    StrictCase{"12.50", "dwanaście złotych i pięćdziesiąt groszy"},
+    StrictCase{"2,5", "dwa złote i pięćdziesiąt groszy"},
+    StrictCase{",05", "zero złotych i pięć groszy"},
+    StrictCase{"0", "zero złotych i zero groszy"},
+    StrictCase{"-0,01", "- zero złotych i jeden grosz"},
+    StrictCase{" \t1 234 567\r\n",
+               "jeden milion dwieście trzydzieści cztery tysiące "
+               "pięćset sześćdziesiąt siedem złotych i zero groszy"},
+    StrictCase{"1\xC2\xA0"
+               "234,5",
+               "jeden tysiąc dwieście trzydzieści cztery złote i "
+               "pięćdziesiąt groszy"},
+    StrictCase{"\xE2\x80\xAF"
+               "12\xE2\x80\xAF"
+               "345\xC2\xA0",
+               "dwanaście tysięcy trzysta "
+               "czterdzieści pięć złotych i zero "
+               "groszy"},
+    StrictCase{"000000000000000000001", "jeden złoty i zero groszy"},
+    StrictCase{"999 999 999 999 999,99",
+               "dziewięćset dziewięćdziesiąt dziewięć bilionów dziewięćset dziewięćdziesiąt "
+               "dziewięć miliardów dziewięćset dziewięćdziesiąt dziewięć milionów dziewięćset "
+               "dziewięćdziesiąt dziewięć tysięcy dziewięćset dziewięćdziesiąt dziewięć złotych "
+               "i dziewięćdziesiąt dziewięć groszy"},
+};
+INSTANTIATE_TEST_SUITE_P(Accepted, StrictTable, testing::ValuesIn(kStrictAccepted));
+
+const StrictCase kStrictRefused[] = {
+    StrictCase{"", "brak cyfr"},
+    StrictCase{".", "brak cyfr"},
+    StrictCase{"-", "brak cyfr"},
+    StrictCase{" \xC2\xA0 ", "brak cyfr"},
+    StrictCase{"in.txt", "niedozwolony znak „i”"},
+    StrictCase{"1e3", "niedozwolony znak „e”"},
+    StrictCase{"0x10", "niedozwolony znak „x”"},
+    StrictCase{std::string("12\0"
+                           "50",
+                           5),
+               "niedozwolony znak „\\x00”"},
+    StrictCase{"12\t50", "niedozwolony znak „\\x09”"},
+    StrictCase{"+5", "niedozwolony znak „+”"},
+    StrictCase{"5 zł", "niedozwolony znak „z”"},
+    StrictCase{"5€", "niedozwolony znak „€”"},
+    StrictCase{"5\xC5", "niedozwolony znak „\\xc5”"},
+    StrictCase{"5-", "minus może stać tylko na początku kwoty"},
+    StrictCase{"--5", "minus może stać tylko na początku kwoty"},
+    StrictCase{"1,23.4", "drugi separator dziesiętny „.”"},
+    StrictCase{"1.2,", "drugi separator dziesiętny „,”"},
+    StrictCase{"12,", "brak cyfr po przecinku"},
+    StrictCase{"12,345", "więcej niż dwie cyfry po przecinku"},
+    StrictCase{"1000000000000000", "za duża kwota (najwyżej 15 cyfr przed przecinkiem)"},
+    StrictCase{"1 000 000 000 000 000", "za duża kwota (najwyżej 15 cyfr przed przecinkiem)"},
+};
+INSTANTIATE_TEST_SUITE_P(Refused, StrictTable, testing::ValuesIn(kStrictRefused));
+
+// Groups of three after the first group of one to three, each after a single blank.
+TEST(StrictGrouping, RefusesBlanksOutOfPlace) {
+  for (const std::string_view raw :
+       {"1 23", "1234 567", "1  234", "1 234 56", "1 2345", "- 5", "12,5 0",
+        "1\xC2\xA0\xC2\xA0"
+        "234"}) {
+    EXPECT_EQ(ReadStrictAmount(raw).refusal, Refusal::kBadGrouping) << raw;
+  }
 }
 
 // Any bytes at all: no exception, the line is the prompt or words, and well-formed UTF-8

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
+#include "spell/phrases.h"
 #include "spell/reference.h"
 #include "spell/text.h"
 
@@ -186,6 +188,119 @@ const TextCase kLongAmounts[] = {
     TextCase{"12000013", "dwanaście milionów trzynaście złotych i zero groszy"},
 };
 INSTANTIATE_TEST_SUITE_P(LongAmounts, SpellAmountTable, testing::ValuesIn(kLongAmounts));
+
+struct CurrencyCase {
+  Currency currency;
+  Format format;
+  bool capital;
+  std::uint64_t whole;
+  unsigned subunits;
+  std::string expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const CurrencyCase& c) {
+  return os << CurrencyCode(c.currency) << " format " << static_cast<int>(c.format)
+            << (c.capital ? " capital " : " ") << c.whole << " + " << c.subunits << "/100";
+}
+
+class CurrencyTable : public testing::TestWithParam<CurrencyCase> {};
+
+TEST_P(CurrencyTable, SpellsInTheCurrencyAndFormat) {
+  const CurrencyCase& c = GetParam();
+  std::string phrase;
+  AppendPhrase(c.whole, c.subunits, SpellOptions{c.currency, c.format, c.capital}, phrase);
+  EXPECT_EQ(phrase, c.expected);
+}
+
+constexpr auto kPln = Currency::kPln;
+constexpr auto kEur = Currency::kEur;
+constexpr auto kUsd = Currency::kUsd;
+constexpr auto kGbp = Currency::kGbp;
+constexpr auto kChf = Currency::kChf;
+constexpr auto kCzk = Currency::kCzk;
+constexpr auto kWords = Format::kWords;
+constexpr auto kFraction = Format::kFraction;
+constexpr auto kAbbr = Format::kAbbr;
+
+// Every currency at 1, 2, 5, 12, 22 and 1001, words and subunits in each form.
+const CurrencyCase kWordForms[] = {
+    CurrencyCase{kPln, kWords, false, 1, 2, "jeden złoty i dwa grosze"},
+    CurrencyCase{kEur, kWords, false, 1, 0, "jedno euro i zero centów"},
+    CurrencyCase{kEur, kWords, false, 0, 1, "zero euro i jeden cent"},
+    CurrencyCase{kEur, kWords, false, 2, 2, "dwa euro i dwa centy"},
+    CurrencyCase{kEur, kWords, false, 1001, 5, "jeden tysiąc jeden euro i pięć centów"},
+    CurrencyCase{kUsd, kWords, false, 1, 1, "jeden dolar i jeden cent"},
+    CurrencyCase{kUsd, kWords, false, 22, 12, "dwadzieścia dwa dolary i dwanaście centów"},
+    CurrencyCase{kUsd, kWords, false, 1001, 22,
+                 "jeden tysiąc jeden dolarów i dwadzieścia dwa centy"},
+    CurrencyCase{kGbp, kWords, false, 1, 1, "jeden funt i jeden pens"},
+    CurrencyCase{kGbp, kWords, false, 4, 3, "cztery funty i trzy pensy"},
+    CurrencyCase{kGbp, kWords, false, 12, 99,
+                 "dwanaście funtów i dziewięćdziesiąt dziewięć pensów"},
+    CurrencyCase{kChf, kWords, false, 1, 1, "jeden frank i jeden centym"},
+    CurrencyCase{kChf, kWords, false, 3, 24, "trzy franki i dwadzieścia cztery centymy"},
+    CurrencyCase{kChf, kWords, false, 5, 10, "pięć franków i dziesięć centymów"},
+    CurrencyCase{kCzk, kWords, false, 1, 1, "jedna korona i jeden halerz"},
+    CurrencyCase{kCzk, kWords, false, 2, 2, "dwie korony i dwa halerze"},
+    CurrencyCase{kCzk, kWords, false, 5, 5, "pięć koron i pięć halerzy"},
+};
+INSTANTIATE_TEST_SUITE_P(WordForms, CurrencyTable, testing::ValuesIn(kWordForms));
+
+// The gender changes the one of a whole amount of one and a final two in the units group,
+// nothing else: not a final one (21, 101, 1001), not 12, not the groups before a scale.
+const CurrencyCase kGender[] = {
+    CurrencyCase{kCzk, kWords, false, 12, 0, "dwanaście koron i zero halerzy"},
+    CurrencyCase{kCzk, kWords, false, 21, 0, "dwadzieścia jeden koron i zero halerzy"},
+    CurrencyCase{kCzk, kWords, false, 22, 0, "dwadzieścia dwie korony i zero halerzy"},
+    CurrencyCase{kCzk, kWords, false, 102, 0, "sto dwie korony i zero halerzy"},
+    CurrencyCase{kCzk, kWords, false, 112, 0, "sto dwanaście koron i zero halerzy"},
+    CurrencyCase{kCzk, kWords, false, 1001, 0, "jeden tysiąc jeden koron i zero halerzy"},
+    CurrencyCase{kCzk, kWords, false, 1002, 0, "jeden tysiąc dwie korony i zero halerzy"},
+    CurrencyCase{kCzk, kWords, false, 2000, 0, "dwa tysiące koron i zero halerzy"},
+    CurrencyCase{kCzk, kWords, false, 22'000, 0, "dwadzieścia dwa tysiące koron i zero halerzy"},
+    CurrencyCase{kCzk, kWords, false, 2'000'002, 0, "dwa miliony dwie korony i zero halerzy"},
+    CurrencyCase{kEur, kWords, false, 2'000'002, 0, "dwa miliony dwa euro i zero centów"},
+    CurrencyCase{kEur, kWords, false, 101, 0, "sto jeden euro i zero centów"},
+    CurrencyCase{kEur, kWords, false, 1'000'000, 0, "jeden milion euro i zero centów"},
+};
+INSTANTIATE_TEST_SUITE_P(Gender, CurrencyTable, testing::ValuesIn(kGender));
+
+const CurrencyCase kFormats[] = {
+    CurrencyCase{kPln, kWords, false, 1234, 5,
+                 "jeden tysiąc dwieście trzydzieści cztery złote i pięć groszy"},
+    CurrencyCase{kPln, kFraction, false, 1234, 5,
+                 "jeden tysiąc dwieście trzydzieści cztery złote 05/100"},
+    CurrencyCase{kPln, kAbbr, false, 1234, 5, "jeden tysiąc dwieście trzydzieści cztery zł 05/100"},
+    CurrencyCase{kPln, kFraction, false, 7, 0, "siedem złotych 00/100"},
+    CurrencyCase{kPln, kAbbr, false, 0, 99, "zero zł 99/100"},
+    CurrencyCase{kEur, kAbbr, false, 13, 55, "trzynaście EUR 55/100"},
+    CurrencyCase{kEur, kFraction, false, 1, 10, "jedno euro 10/100"},
+    CurrencyCase{kCzk, kFraction, false, 2, 1, "dwie korony 01/100"},
+    CurrencyCase{kCzk, kAbbr, false, 1, 1, "jedna CZK 01/100"},
+    CurrencyCase{kGbp, kAbbr, false, 1001, 0, "jeden tysiąc jeden GBP 00/100"},
+};
+INSTANTIATE_TEST_SUITE_P(Formats, CurrencyTable, testing::ValuesIn(kFormats));
+
+const CurrencyCase kCapital[] = {
+    CurrencyCase{kEur, kWords, true, 1, 0, "Jedno euro i zero centów"},
+    CurrencyCase{kPln, kWords, true, 0, 0, "Zero złotych i zero groszy"},
+    CurrencyCase{kPln, kAbbr, true, 999, 1, "Dziewięćset dziewięćdziesiąt dziewięć zł 01/100"},
+    CurrencyCase{kCzk, kFraction, true, 2, 0, "Dwie korony 00/100"},
+};
+INSTANTIATE_TEST_SUITE_P(Capital, CurrencyTable, testing::ValuesIn(kCapital));
+
+TEST(CurrencyCodes, AnyLetterCaseNothingElse) {
+  EXPECT_EQ(CurrencyFromCode("eur"), Currency::kEur);
+  EXPECT_EQ(CurrencyFromCode("Czk"), Currency::kCzk);
+  EXPECT_EQ(CurrencyFromCode("PLN"), Currency::kPln);
+  EXPECT_EQ(CurrencyFromCode("PLN "), std::nullopt);
+  EXPECT_EQ(CurrencyFromCode("zł"), std::nullopt);
+  EXPECT_EQ(CurrencyFromCode(""), std::nullopt);
+  EXPECT_EQ(CurrencyCode(Currency::kGbp), "GBP");
+  EXPECT_EQ(FormatFromName("abbr"), Format::kAbbr);
+  EXPECT_EQ(FormatFromName("Fraction"), Format::kFraction);
+  EXPECT_EQ(FormatFromName("word"), std::nullopt);
+}
 
 TEST(SpellParts, MarkerAndDoubleZeroKeepZeroTail) {
   EXPECT_EQ(SpellParts("7", "-1"), "siedem złotych i zero groszy");
