@@ -1,6 +1,8 @@
 #include "cli/options.h"
 
+#include <array>
 #include <cstddef>
+#include <utility>
 
 #include "cli/tsv.h"
 #include "kwotomat/version.h"
@@ -8,8 +10,6 @@
 namespace kwotomat::cli {
 
 namespace {
-
-constexpr std::string_view kSeparatorLong = "--decimal-separator";
 
 [[nodiscard]] bool IsAmountStart(char c) { return (c >= '0' && c <= '9') || c == '.' || c == ','; }
 
@@ -22,9 +22,57 @@ constexpr std::string_view kSeparatorLong = "--decimal-separator";
 // The argument as it goes into a message: quoted, its control bytes escaped.
 [[nodiscard]] std::string Quoted(std::string_view arg) { return "„" + EscapeField(arg) + "”"; }
 
-[[nodiscard]] std::optional<char> SeparatorValue(std::string_view value) {
-  if (value == "," || value == ".") return value[0];
-  return std::nullopt;
+// An option that takes a value, given as "-xVALUE", "-x VALUE", "--name=VALUE" or
+// "--name VALUE". `set` stores the value, or says why it is none of the `choices`.
+struct ValuedOption {
+  std::string_view short_name;
+  std::string_view long_name;
+  std::string_view choices;
+  std::optional<std::string> (*set)(std::string_view value, Options& options);
+};
+
+constexpr std::array<ValuedOption, 3> kValuedOptions = {{
+    {"-d", "--decimal-separator", "„,” lub „.”",
+     [](std::string_view value, Options& options) -> std::optional<std::string> {
+       if (value == "," || value == ".") {
+         options.separator = value[0];
+         return std::nullopt;
+       }
+       return "separator dziesiętny musi być „,” lub „.”, a nie " + Quoted(value);
+     }},
+    {"-c", "--currency", "PLN, EUR, USD, GBP, CHF lub CZK",
+     [](std::string_view value, Options& options) -> std::optional<std::string> {
+       const std::optional<Currency> currency = CurrencyFromCode(value);
+       if (currency) {
+         options.spell.currency = *currency;
+         return std::nullopt;
+       }
+       return "nieznana waluta " + Quoted(value) + "; do wyboru: PLN, EUR, USD, GBP, CHF, CZK";
+     }},
+    {"-f", "--format", "words, fraction lub abbr",
+     [](std::string_view value, Options& options) -> std::optional<std::string> {
+       const std::optional<Format> format = FormatFromName(value);
+       if (format) {
+         options.spell.format = *format;
+         return std::nullopt;
+       }
+       return "nieznany format " + Quoted(value) + "; do wyboru: words, fraction, abbr";
+     }},
+}};
+
+// The valued option whose short name starts the argument ("-cEUR"), or null.
+[[nodiscard]] const ValuedOption* FindShort(std::string_view arg) {
+  for (const ValuedOption& option : kValuedOptions) {
+    if (arg.starts_with(option.short_name)) return &option;
+  }
+  return nullptr;
+}
+
+[[nodiscard]] const ValuedOption* FindLong(std::string_view name) {
+  for (const ValuedOption& option : kValuedOptions) {
+    if (name == option.long_name) return &option;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -42,34 +90,39 @@ std::variant<Options, UsageError> ParseArguments(std::span<const std::string_vie
       options_ended = true;
       continue;
     }
-    const bool is_short_separator = arg.starts_with("-d");
-    const std::string_view name =
-        is_short_separator ? arg.substr(0, 2) : arg.substr(0, arg.find('='));
-    // The value attached to the option: after "-d", or after "=" in a long option.
+    const ValuedOption* valued = FindShort(arg);
+    const bool is_short = valued != nullptr;
+    const std::string_view name = is_short ? arg.substr(0, 2) : arg.substr(0, arg.find('='));
+    if (!is_short) valued = FindLong(name);
+    // The value attached to the option: after the short name, or after "=" in a long option.
     const std::optional<std::string_view> attached =
-        name.size() == arg.size()
-            ? std::nullopt
-            : std::optional(arg.substr(name.size() + (is_short_separator ? 0 : 1)));
-    if (is_short_separator || name == kSeparatorLong) {
+        name.size() == arg.size() ? std::nullopt
+                                  : std::optional(arg.substr(name.size() + (is_short ? 0 : 1)));
+    if (valued != nullptr) {
       std::string_view value;
       if (attached) {
         value = *attached;
       } else if (i + 1 < args.size()) {
         value = args[++i];
       } else {
-        return UsageError{"opcja " + Quoted(name) + " wymaga wartości „,” lub „.”"};
+        return UsageError{"opcja " + Quoted(name) + " wymaga wartości " +
+                          std::string(valued->choices)};
       }
-      options.separator = SeparatorValue(value);
-      if (!options.separator) {
-        return UsageError{"separator dziesiętny musi być „,” lub „.”, a nie " + Quoted(value)};
+      if (std::optional<std::string> error = valued->set(value, options)) {
+        return UsageError{std::move(*error)};
       }
       continue;
     }
-    const bool is_flag = name == "-h" || name == "--help" || name == "--version" || name == "--tsv";
+    const bool is_flag = name == "-h" || name == "--help" || name == "--version" ||
+                         name == "--tsv" || name == "--capital" || name == "--lenient";
     if (!is_flag) return UsageError{"nieznana opcja " + Quoted(name)};
     if (attached) return UsageError{"opcja " + Quoted(name) + " nie przyjmuje wartości"};
     if (name == "--tsv") {
       options.tsv = true;
+    } else if (name == "--capital") {
+      options.spell.capital = true;
+    } else if (name == "--lenient") {
+      options.lenient = true;
     } else {
       options.action = name == "--version" ? Action::kVersion : Action::kHelp;
       return options;
@@ -90,11 +143,26 @@ std::string_view HelpText() {
          "Bez kwot w argumentach czyta standardowe wejście, jedną kwotę w wierszu, aż do\n"
          "jego końca, i odpowiada na każdy wiersz, gdy tylko go przeczyta. Każdej kwocie\n"
          "odpowiada jeden wiersz wyjścia. Wpis, który nie jest kwotą, daje pusty wiersz\n"
-         "i komunikat na standardowym wyjściu błędów z numerem wiersza (lub kwoty wśród\n"
-         "argumentów). Wiersz dłuższy niż 1 MiB nie jest kwotą.\n"
+         "i komunikat z powodem na standardowym wyjściu błędów, z numerem wiersza (lub\n"
+         "kwoty wśród argumentów). Wiersz dłuższy niż 1 MiB nie jest kwotą.\n"
+         "\n"
+         "Kwota to, poza odstępami na początku i końcu: opcjonalny „-”, cyfry (można je\n"
+         "grupować po trzy pojedynczą spacją, także niełamliwą: „1 234 567”), a potem\n"
+         "opcjonalnie „,” lub „.” i jedna albo dwie cyfry; najwyżej 15 cyfr przed\n"
+         "przecinkiem. Jedna cyfra po przecinku to dziesiątki groszy: „2,5” to 2,50.\n"
+         "Nie są kwotami np. „1e3”, „0x10”, „12,345”, „1.234,56”, „12 zł”, „+5”.\n"
          "\n"
          "Opcje:\n"
-         "  -d, --decimal-separator=ZNAK  separator dziesiętny kwot, „,” lub „.”;\n"
+         "  -c, --currency=KOD            waluta: PLN (domyślnie), EUR, USD, GBP, CHF, CZK;\n"
+         "                                wielkość liter bez znaczenia\n"
+         "  -f, --format=POSTAĆ           words: „dwa złote i pięć groszy” (domyślnie),\n"
+         "                                fraction: „dwa złote 05/100”,\n"
+         "                                abbr: „dwa zł 05/100”\n"
+         "      --capital                 pierwsza litera słów wielka\n"
+         "      --lenient                 czyta wpisy jak okno programu: pomija litery\n"
+         "                                i inne znaki („nr 123-456” to 123456), a za\n"
+         "                                separator dziesiętny bierze tylko ten z -d\n"
+         "  -d, --decimal-separator=ZNAK  separator dziesiętny przy --lenient, „,” lub „.”;\n"
          "                                domyślnie ten z ustawień regionalnych\n"
          "      --tsv                     zamiast słów cztery pola rozdzielone tabulatorem:\n"
          "                                wpis, wpis uporządkowany, 1 dla kwoty lub 0,\n"

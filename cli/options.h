@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "kwotomat/options.h"
+
 namespace kwotomat::cli {
 
 enum class Action { kConvert, kHelp, kVersion };
@@ -17,8 +19,13 @@ struct Options {
   Action action = Action::kConvert;
   // Four tab-separated fields per entry instead of the words alone.
   bool tsv = false;
-  // The separator given with -d; unset means the locale's.
+  // The separator given with -d, which only the lenient reading uses; unset means the
+  // locale's.
   std::optional<char> separator;
+  // The window's forgiving reading instead of the strict one.
+  bool lenient = false;
+  // Currency, format and capital letter.
+  SpellOptions spell;
   // The amounts given as arguments, in order (views into the arguments); none means
   // standard input.
   std::vector<std::string_view> amounts;
@@ -30,7 +37,9 @@ struct UsageError {
 };
 
 // Reads the arguments after the program name. Options may stand anywhere before "--";
-// an argument of "-" alone or of "-" followed by a digit, "." or "," is an amount.
+// an argument of "-" alone or of "-" followed by a digit, "." or "," is an amount. The
+// options with a value (-d, -c, -f) take it attached ("-cEUR", "--currency=EUR") or as the
+// next argument; a later one wins over an earlier one.
 // -h/--help and --version win over whatever follows them.
 [[nodiscard]] std::variant<Options, UsageError> ParseArguments(
     std::span<const std::string_view> args);

@@ -77,11 +77,21 @@ struct Place {
 // serves every entry, so that a stream of amounts is answered without allocating.
 class Converter {
  public:
-  Converter(Output& out, int err_fd, bool tsv, char separator)
-      : out_(out), err_fd_(err_fd), tsv_(tsv), separator_(separator) {}
+  Converter(Output& out, int err_fd, const Options& options, char separator)
+      : out_(out),
+        err_fd_(err_fd),
+        tsv_(options.tsv),
+        lenient_(options.lenient),
+        separator_(separator),
+        spell_(options.spell) {}
 
   void Entry(std::string_view raw, const Place& place) {
-    ProcessEntryInto(raw, separator_, result_);
+    StrictAmount strict;
+    if (lenient_) {
+      ProcessEntryInto(raw, separator_, spell_, result_);
+    } else {
+      strict = ProcessStrictEntryInto(raw, spell_, result_);
+    }
     if (tsv_) {
       Record(raw, result_.normalized, result_.valid, result_.line);
     } else {
@@ -89,7 +99,10 @@ class Converter {
       out_.Append("\n");
     }
     if (!result_.valid) {
-      Invalid(place, "„" + EscapeField(raw) + "” nie jest kwotą");
+      std::string what = "„" + EscapeField(raw) + "” nie jest kwotą";
+      // The lenient reading has no reason to give beyond its prompt.
+      if (!lenient_) what += ": " + RefusalReason(strict);
+      Invalid(place, what);
     }
   }
 
@@ -130,7 +143,9 @@ class Converter {
   Output& out_;
   int err_fd_;
   bool tsv_;
+  bool lenient_;
   char separator_;
+  SpellOptions spell_;
   bool all_valid_ = true;
   ConversionResult result_;
 };
@@ -187,7 +202,7 @@ int RunSlownie(std::span<const std::string_view> args, char locale_separator, St
         out.Append(VersionText());
         break;
       case Action::kConvert: {
-        Converter converter(out, streams.err, options.tsv,
+        Converter converter(out, streams.err, options,
                             options.separator.value_or(locale_separator));
         if (options.amounts.empty()) {
           ConvertStream(streams.in, out, converter);

@@ -22,12 +22,14 @@ struct Streams {
   int err = 2;
 };
 
-// Runs slownie on the arguments after the program name. `locale_separator` (',' or '.')
-// applies unless -d gives one. Answers go to `streams.out`, which is closed at the end so
-// that a failing close is noticed too; messages go to `streams.err`, naming an entry that
-// is not an amount by its line number or by its place among the amount arguments (which is
-// also its output line). Returns the exit status: kExitOk, kExitInvalidEntry when some
-// entry is not an amount, kExitTrouble for a usage, read or write error. Never throws.
+// Runs slownie on the arguments after the program name. Entries are read by the strict
+// rule (ReadStrictAmount), which takes both separators, unless --lenient asks for the
+// window's reading; there `locale_separator` (',' or '.') applies unless -d gives one. Answers go
+// to `streams.out`, which is closed at the end so that a failing close is noticed too; messages go
+// to `streams.err`, naming an entry that is not an amount by its line number or by its place among
+// the amount arguments (which is also its output line), and under the strict rule saying why.
+// Returns the exit status: kExitOk, kExitInvalidEntry when some entry is not an amount,
+// kExitTrouble for a usage, read or write error. Never throws.
 [[nodiscard]] int RunSlownie(std::span<const std::string_view> args, char locale_separator,
                              Streams streams);
 

@@ -77,6 +77,40 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"5", "--help", "-x"}, Action::kHelp, false, std::nullopt, {"5"}},
                     ParseCase{{"--version", "--help"}, Action::kVersion, false, std::nullopt, {}}));
 
+struct SpellCase {
+  std::vector<std::string> args;
+  SpellOptions spell;
+  bool lenient;
+};
+
+std::ostream& operator<<(std::ostream& os, const SpellCase& c) { return PrintArgs(os, c.args); }
+
+class SpellOptionsTable : public testing::TestWithParam<SpellCase> {};
+
+TEST_P(SpellOptionsTable, ReadsCurrencyFormatCapitalAndReading) {
+  const SpellCase& c = GetParam();
+  const auto parsed = Parse(c.args);
+  const Options* options = std::get_if<Options>(&parsed);
+  ASSERT_NE(options, nullptr) << std::get<UsageError>(parsed).message;
+  EXPECT_EQ(options->spell.currency, c.spell.currency);
+  EXPECT_EQ(options->spell.format, c.spell.format);
+  EXPECT_EQ(options->spell.capital, c.spell.capital);
+  EXPECT_EQ(options->lenient, c.lenient);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpellOptionsTable,
+    testing::Values(
+        SpellCase{{}, SpellOptions{}, false},
+        SpellCase{{"-c", "eur"}, SpellOptions{Currency::kEur, Format::kWords, false}, false},
+        SpellCase{
+            {"-cCzK", "--format=abbr"}, SpellOptions{Currency::kCzk, Format::kAbbr, false}, false},
+        SpellCase{{"--currency", "GBP", "-f", "fraction", "--capital", "--lenient"},
+                  SpellOptions{Currency::kGbp, Format::kFraction, true},
+                  true},
+        // A later value wins.
+        SpellCase{{"--currency=USD", "-cPLN", "-fabbr", "-fwords"}, SpellOptions{}, false}));
+
 struct UsageCase {
   std::vector<std::string> args;
   std::string message;
@@ -107,6 +141,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"-d,,"}, "separator dziesiętny musi być „,” lub „.”, a nie „,,”"},
         UsageCase{{"--decimal-separator="}, "separator dziesiętny musi być „,” lub „.”, a nie „”"},
         UsageCase{{"--tsv=1"}, "opcja „--tsv” nie przyjmuje wartości"},
+        UsageCase{{"--lenient=yes"}, "opcja „--lenient” nie przyjmuje wartości"},
+        UsageCase{{"-c"}, "opcja „-c” wymaga wartości PLN, EUR, USD, GBP, CHF lub CZK"},
+        UsageCase{{"--currency=EURO"},
+                  "nieznana waluta „EURO”; do wyboru: PLN, EUR, USD, GBP, CHF, CZK"},
+        UsageCase{{"-f", "słownie"}, "nieznany format „słownie”; do wyboru: words, fraction, abbr"},
+        UsageCase{{"--format"}, "opcja „--format” wymaga wartości words, fraction lub abbr"},
+        UsageCase{{"--cur=EUR"}, "nieznana opcja „--cur”"},
         UsageCase{{"--help="}, "opcja „--help” nie przyjmuje wartości"},
         // Control bytes reach the terminal escaped.
         UsageCase{{"-\x1b[2J"}, "nieznana opcja „-\\x1b[2J”"}));

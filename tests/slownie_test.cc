@@ -218,13 +218,14 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{{"-5"}, "", 0, "- pięć złotych i zero groszy\n", ""},
         // Arguments win over standard input.
         CommandCase{{"5"}, "7\n", 0, "pięć złotych i zero groszy\n", ""},
-        CommandCase{{"-d", ",", "5", "abc", "7,5"},
+        CommandCase{{"--lenient", "-d", ",", "5", "abc", "7,5"},
                     "",
                     1,
                     "pięć złotych i zero groszy\n\nsiedem złotych i pięćdziesiąt groszy\n",
                     "slownie: argument 2: „abc” nie jest kwotą\n"},
-        CommandCase{{"--", "-d"}, "", 1, "\n", "slownie: argument 1: „-d” nie jest kwotą\n"},
-        CommandCase{{"--tsv", "-d,", "1,5", "x\ty", "-2"},
+        CommandCase{
+            {"--lenient", "--", "-d"}, "", 1, "\n", "slownie: argument 1: „-d” nie jest kwotą\n"},
+        CommandCase{{"--lenient", "--tsv", "-d,", "1,5", "x\ty", "-2"},
                     "",
                     1,
                     "1,5\t1,5\t1\tjeden złoty i pięćdziesiąt groszy\n"
@@ -234,23 +235,24 @@ INSTANTIATE_TEST_SUITE_P(
                         "-2\t-2\t1\t- dwa złote i zero groszy\n",
                     "slownie: argument 2: „x\\ty” nie jest kwotą\n"}));
 
-// The default comes from the locale, which is "C" here: a decimal point.
+// The lenient reading takes the locale's separator, which is "C" here: a decimal point.
 INSTANTIATE_TEST_SUITE_P(Separator, CommandTable,
-                         testing::Values(CommandCase{{"7.5", "7,5"},
+                         testing::Values(CommandCase{{"--lenient", "7.5", "7,5"},
                                                      "",
                                                      1,
                                                      "siedem złotych i pięćdziesiąt groszy\n\n",
                                                      "argument 2: „7,5”"},
-                                         CommandCase{{"-d", ".", "7.5", "7,5"},
+                                         CommandCase{{"--lenient", "-d", ".", "7.5", "7,5"},
                                                      "",
                                                      1,
                                                      "siedem złotych i pięćdziesiąt groszy\n\n",
                                                      "argument 2: „7,5”"},
-                                         CommandCase{{"--decimal-separator=,", "7,5", "7.5"},
-                                                     "",
-                                                     1,
-                                                     "siedem złotych i pięćdziesiąt groszy\n\n",
-                                                     "argument 2: „7.5”"},
+                                         CommandCase{
+                                             {"--lenient", "--decimal-separator=,", "7,5", "7.5"},
+                                             "",
+                                             1,
+                                             "siedem złotych i pięćdziesiąt groszy\n\n",
+                                             "argument 2: „7.5”"},
                                          CommandCase{{"--decimal-separator", ",", "7,5"},
                                                      "",
                                                      0,
@@ -275,21 +277,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "2\t2\t1\tdwa złote i zero groszy\n",
                     ""},
         // A CR that does not stand right before the LF stays in the entry.
-        CommandCase{
-            {"--tsv"}, "1\r2\n", 0, "1\\r2\t1\\r2\t1\tdwanaście złotych i zero groszy\n", ""},
-        CommandCase{{"--tsv"},
+        CommandCase{{"--lenient", "--tsv"},
+                    "1\r2\n",
+                    0,
+                    "1\\r2\t1\\r2\t1\tdwanaście złotych i zero groszy\n",
+                    ""},
+        CommandCase{{"--lenient", "--tsv"},
                     "abc\r\r\n",
                     1,
                     "abc\\r\tabc\t0\t" + kPrompt + "\n",
                     "slownie: wiersz 1: „abc\\r” nie jest kwotą\n"},
-        CommandCase{{},
+        CommandCase{{"--lenient"},
                     "5\n\nabc\n",
                     1,
                     "pięć złotych i zero groszy\n\n\n",
                     "slownie: wiersz 2: „” nie jest kwotą\n"
                     "slownie: wiersz 3: „abc” nie jest kwotą\n"},
         // Trimming drops the leading ESC from the normalized field only.
-        CommandCase{{"--tsv"},
+        CommandCase{{"--lenient", "--tsv"},
                     "\x1b[Kx\a\0\\\n"s,
                     1,
                     "\\x1b[Kx\\x07\\x00\\\\\t[Kx\\x07\\x00\\\\\t0\t" + kPrompt + "\n",
@@ -301,6 +306,99 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{{"5", "-d"}, "", 2, "", "slownie: opcja „-d” wymaga wartości"},
                     CommandCase{{"-d", ";", "5"}, "", 2, "", "a nie „;”"},
                     CommandCase{{"--tsv=1"}, "5\n", 2, "", "„--tsv” nie przyjmuje wartości"}));
+
+// By default an entry is an amount only under the strict rule, which takes either
+// separator whatever the locale and says why it refuses an entry.
+INSTANTIATE_TEST_SUITE_P(
+    Strict, CommandTable,
+    testing::Values(
+        CommandCase{{"12,50", "12.50", "1 234,5"},
+                    "",
+                    0,
+                    "dwanaście złotych i pięćdziesiąt groszy\n"
+                    "dwanaście złotych i pięćdziesiąt groszy\n"
+                    "jeden tysiąc dwieście trzydzieści cztery złote i pięćdziesiąt groszy\n",
+                    ""},
+        CommandCase{{"in.txt"},
+                    "",
+                    1,
+                    "\n",
+                    "slownie: argument 1: „in.txt” nie jest kwotą: niedozwolony znak „i”\n"},
+        CommandCase{{"1e3", "0x10", "."},
+                    "",
+                    1,
+                    "\n\n\n",
+                    "slownie: argument 1: „1e3” nie jest kwotą: niedozwolony znak „e”\n"
+                    "slownie: argument 2: „0x10” nie jest kwotą: niedozwolony znak „x”\n"
+                    "slownie: argument 3: „.” nie jest kwotą: brak cyfr\n"},
+        CommandCase{{},
+                    "12\0"
+                    "50\n12,345\n1000000000000000\n"s,
+                    1,
+                    "\n\n\n",
+                    "slownie: wiersz 1: „12\\x0050” nie jest kwotą: niedozwolony znak „\\x00”\n"
+                    "slownie: wiersz 2: „12,345” nie jest kwotą: więcej niż dwie cyfry po "
+                    "przecinku\n"
+                    "slownie: wiersz 3: „1000000000000000” nie jest kwotą: za duża kwota "
+                    "(najwyżej 15 cyfr przed przecinkiem)\n"},
+        // valid is the strict verdict; the reshaped entry is as in the lenient reading.
+        CommandCase{{"--tsv"},
+                    "nr 12\n",
+                    1,
+                    "nr 12\tnr 12\t0\t" + kPrompt + "\n",
+                    "niedozwolony znak „n”"}));
+
+// The currency, format and capital options, also with --lenient and --tsv.
+INSTANTIATE_TEST_SUITE_P(
+    Currencies, CommandTable,
+    testing::Values(
+        CommandCase{{"-c", "eur", "1", "2,01"},
+                    "",
+                    0,
+                    "jedno euro i zero centów\ndwa euro i jeden cent\n",
+                    ""},
+        CommandCase{{"--currency=CZK", "-ffraction", "--capital", "-22,5"},
+                    "",
+                    0,
+                    "- Dwadzieścia dwie korony 50/100\n",
+                    ""},
+        CommandCase{
+            {"-cUSD", "--format", "abbr", "1001"}, "", 0, "jeden tysiąc jeden USD 00/100\n", ""},
+        CommandCase{{"--lenient", "-d,", "-c", "GBP", "--tsv"},
+                    "4 funty,03\n",
+                    0,
+                    "4 funty,03\t4 funty,03\t1\tcztery funty i trzy pensy\n",
+                    ""},
+        CommandCase{{"-c", "zł", "5"},
+                    "",
+                    2,
+                    "",
+                    "slownie: nieznana waluta „zł”; do wyboru: PLN, EUR, USD, GBP, CHF, CZK\n"},
+        CommandCase{{"--format=words,abbr", "5"},
+                    "",
+                    2,
+                    "",
+                    "slownie: nieznany format „words,abbr”; do wyboru: words, fraction, abbr\n"},
+        CommandCase{{"5", "-f"},
+                    "",
+                    2,
+                    "",
+                    "slownie: opcja „-f” wymaga wartości words, fraction lub abbr\n"},
+        CommandCase{{"--capital=1"}, "", 2, "", "„--capital” nie przyjmuje wartości"}));
+
+// The strict rule reads both separators in every locale; only --lenient follows it.
+TEST_F(SlownieTest, StrictRuleIsTheSameInEveryLocale) {
+  for (const char* locale : {"C", "C.UTF-8", "pl_PL.UTF-8", "en_US.UTF-8"}) {
+    Redirects redirects;
+    redirects.locale = locale;
+    const Outcome outcome = Run({"12,50", "12.50"}, "", redirects);
+    EXPECT_EQ(outcome.status, 0) << locale << ": " << outcome;
+    EXPECT_EQ(outcome.out,
+              "dwanaście złotych i pięćdziesiąt groszy\n"
+              "dwanaście złotych i pięćdziesiąt groszy\n")
+        << locale;
+  }
+}
 
 TEST_F(SlownieTest, HelpAndVersion) {
   const Outcome help = Run({"--help"}, "");
@@ -321,7 +419,7 @@ TEST_F(SlownieTest, DefaultSeparatorFollowsAPolishLocale) {
   freelocale(polish);
   Redirects redirects;
   redirects.locale = kPolish;
-  const Outcome outcome = Run({"7,5", "7.5"}, "", redirects);
+  const Outcome outcome = Run({"--lenient", "7,5", "7.5"}, "", redirects);
   EXPECT_EQ(outcome.status, 1) << outcome;
   EXPECT_EQ(outcome.out, "siedem złotych i pięćdziesiąt groszy\n\n");
 }
@@ -408,7 +506,7 @@ TEST_F(SlownieTest, AnswersEachLineBeforeTheNextArrives) {
   EXPECT_EQ(ReadLine(from_child[0]), std::nullopt);
   close(from_child[0]);
   EXPECT_EQ(Wait(pid), 1);
-  EXPECT_EQ(ReadFile(err), "slownie: wiersz 2: „abc” nie jest kwotą\n");
+  EXPECT_EQ(ReadFile(err), "slownie: wiersz 2: „abc” nie jest kwotą: niedozwolony znak „a”\n");
 }
 
 // An entry built from what the entry pipeline treats differently: digits, both
@@ -462,7 +560,8 @@ TEST_F(SlownieTest, AnswersEachLineBeforeTheNextArrives) {
 
 // Why a TSV record does not match its entry, or success.
 [[nodiscard]] testing::AssertionResult RecordMatches(std::string_view record,
-                                                     const std::string& entry, char separator) {
+                                                     const std::string& entry, char separator,
+                                                     bool strict) {
   std::vector<std::string> fields;
   for (std::size_t start = 0;;) {
     const std::size_t tab = record.find('\t', start);
@@ -481,10 +580,15 @@ TEST_F(SlownieTest, AnswersEachLineBeforeTheNextArrives) {
     return testing::AssertionFailure() << "the prompt does not go with field 3";
   }
   if (fields[0] != entry) return testing::AssertionFailure() << "field 1 is not the entry";
-  const ConversionResult expected = ProcessEntry(entry, separator);
+  ConversionResult expected;
+  if (strict) {
+    static_cast<void>(ProcessStrictEntryInto(entry, SpellOptions{}, expected));
+  } else {
+    expected = ProcessEntry(entry, separator);
+  }
   if (fields[1] != expected.normalized || (fields[2] == "1") != expected.valid ||
       fields[3] != expected.line) {
-    return testing::AssertionFailure() << "differs from ProcessEntry";
+    return testing::AssertionFailure() << "differs from the pipeline";
   }
   return testing::AssertionSuccess();
 }
@@ -507,14 +611,18 @@ TEST_F(SlownieTest, RandomStreamGivesOneCleanRecordPerLine) {
     entries.push_back(std::move(entry));
   }
 
-  for (const char separator : {',', '.'}) {
-    SCOPED_TRACE(testing::Message() << "separator " << separator);
-    const Outcome outcome = Run({"--tsv", "-d"s + separator}, input);
+  // The strict reading ignores -d.
+  for (const auto& [strict, separator] :
+       std::vector<std::pair<bool, char>>{{false, ','}, {false, '.'}, {true, ','}}) {
+    SCOPED_TRACE(testing::Message() << "separator " << separator << (strict ? ", strict" : ""));
+    std::vector<std::string> args = {"--tsv", "-d"s + separator};
+    if (!strict) args.emplace_back("--lenient");
+    const Outcome outcome = Run(args, input);
     const std::vector<std::string_view> records = Lines(outcome.out);
     ASSERT_EQ(records.size(), entries.size()) << "status " << outcome.status;
     std::size_t invalid = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
-      ASSERT_TRUE(RecordMatches(records[i], entries[i], separator))
+      ASSERT_TRUE(RecordMatches(records[i], entries[i], separator, strict))
           << "line " << i + 1 << ": \"" << EscapeField(entries[i]) << "\" gave \"" << records[i]
           << "\"";
       if (records[i].ends_with("\t0\t" + EscapeField(kPrompt))) ++invalid;
