@@ -116,7 +116,8 @@ void TfrmForm1::BuildControls() {
   bold.setBold(true);
   Panel1->setFont(bold);
   Panel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  image2->setPixmap(QPixmap(":/images/header.png"));
+  // Through QIcon, which takes the @2x picture on a doubled screen.
+  image2->setPixmap(QIcon(":/images/header.png").pixmap(image2->size()));
 
   // The desktop's own style draws a group box's caption above its frame, which then runs
   // through the first check box; the classic style draws it on the frame's top line.
@@ -127,8 +128,14 @@ void TfrmForm1::BuildControls() {
     gbOptions->setStyle(classic);
   }
 
-  label1->setText(QStringLiteral("Kwota:"));
+  label1->setText(QStringLiteral("&Kwota:"));
+  label1->setBuddy(eWords);
   label2->setText(QStringLiteral("Słownie"));
+  // Names for screen readers where no caption gives one.
+  gbWords->setAccessibleName(QStringLiteral("Kwota i słownie"));
+  eWords->setAccessibleName(QStringLiteral("Kwota"));
+  mWords->setAccessibleName(QStringLiteral("Słownie"));
+  btnOK->setAccessibleDescription(QStringLiteral("Zapisuje kwotę słownie i kopiuje do schowka"));
   mWords->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   mWords->setWordWrapMode(QTextOption::WordWrap);
   btnOK->setIcon(QIcon(":/images/ok.png"));
@@ -209,9 +216,10 @@ void TfrmForm1::FormCreate() {
   mClipboard->move(-999, -999);
 
   gbWords->setTitle(QString());
-  // Not a tab stop, but a click still gives it the focus, so its words can be selected.
-  mWords->setFocusPolicy(Qt::ClickFocus);
+  // A tab stop, read-only, whose words can be selected and copied from the keyboard too.
+  mWords->setFocusPolicy(Qt::StrongFocus);
   mWords->setReadOnly(true);
+  mWords->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   eWords->setText(QString());
   // The field is built empty, so emptying it is no change; the state it leads to is due.
   eWordsChange();

@@ -22,7 +22,9 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
 
   panel1->setFrameShape(QFrame::Panel);
   panel1->setFrameShadow(QFrame::Sunken);
-  image1->setPixmap(QPixmap(":/images/about_picture.png"));
+  // Through QIcon, which takes the @2x picture on a doubled screen.
+  image1->setPixmap(QIcon(":/images/about_picture.png").pixmap(image1->size()));
+  image1->setAccessibleName(QStringLiteral("Kwotomat: zamiana cyfr na słowa"));
   btnOK->setIcon(QIcon(":/images/ok.png"));
   btnOK->setText(QStringLiteral("&OK"));
   // Enter presses the default button; Esc rejects any QDialog, which also closes it.

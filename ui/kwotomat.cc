@@ -1,18 +1,127 @@
-// Program entry: the application, the main window, then the about window, and the loop.
+// Program entry: the command line, one running program per user and display, then the
+// application, the main window, the about window, and the loop.
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <string_view>
 
+#include "kwotomat/version.h"
 #include "ui/UForm.h"
 #include "ui/Uabout.h"
+#include "ui/instance.h"
+
+namespace {
+
+constexpr std::string_view kHelp =
+    "Użycie: kwotomat [--user-config]\n"
+    "Okno, które zapisuje kwotę pieniędzy słownie, po polsku, i kopiuje ją do schowka.\n"
+    "\n"
+    "Ustawienia okna są w pliku kwotomat.ini w bieżącym katalogu.\n"
+    "\n"
+    "Opcje:\n"
+    "      --user-config  najpierw przechodzi do katalogu ustawień użytkownika,\n"
+    "                     $XDG_CONFIG_HOME/kwotomat (domyślnie ~/.config/kwotomat),\n"
+    "                     i tworzy go, jeśli go brak; tak uruchamia program menu\n"
+    "  -h, --help         wyświetla tę pomoc i kończy\n"
+    "      --version      wyświetla wersję i kończy\n"
+    "\n"
+    "Program działa w jednym egzemplarzu na użytkownika i ekran: ponowne uruchomienie\n"
+    "pokazuje okno, które już jest otwarte.\n";
+
+// A second start waits this long for the running program to show its window.
+constexpr int kShowWaitMs = 1500;
+
+constexpr int kExitUsage = 2;
+
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void Print(std::FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+// The folder the menu starts the program in, so that its settings file lands there and
+// not in the home folder.
+bool EnterUserConfigFolder() {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  const QString folder = base + '/' + FromView(kwotomat::kApplicationName);
+  if (base.isEmpty() || !QDir().mkpath(folder) || !QDir::setCurrent(folder)) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Kwotomat"),
+                    QStringLiteral("Nie można otworzyć katalogu ustawień\n%1").arg(folder),
+                    QMessageBox::Ok);
+    box.exec();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+  // Before the application object, so that these two need no display.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "-h" || arg == "--help") {
+      Print(stdout, kHelp);
+      return 0;
+    }
+    if (arg == "--version") {
+      Print(stdout, "kwotomat ");
+      Print(stdout, kwotomat::kVersion);
+      Print(stdout, "\n");
+      return 0;
+    }
+  }
+
   QApplication application(argc, argv);
-  application.setWindowIcon(QIcon(":/images/icon.png"));
+  QApplication::setApplicationName(FromView(kwotomat::kApplicationName));
+  QApplication::setApplicationVersion(FromView(kwotomat::kVersion));
+  // A Wayland task bar finds the menu entry, and so the icon, of a window by this name.
+  QGuiApplication::setDesktopFileName(FromView(kwotomat::kApplicationId));
+  QApplication::setWindowIcon(
+      QIcon::fromTheme(FromView(kwotomat::kApplicationId), QIcon(":/images/icon.png")));
+
+  // The application object has taken its own options (-platform, -style...) out.
+  bool user_config = false;
+  for (const QString& arg : QApplication::arguments().mid(1)) {
+    if (arg == QLatin1String("--user-config")) {
+      user_config = true;
+    } else {
+      std::fprintf(stderr, "kwotomat: nieznana opcja „%s”; kwotomat --help pokazuje opcje\n",
+                   qUtf8Printable(arg));
+      return kExitUsage;
+    }
+  }
+
+  kwotomat::TfrmForm1* shown_window = nullptr;
+  kwotomat::SingleInstance instance(kwotomat::InstanceFolder(), kwotomat::InstanceName());
+  switch (instance.Take(kShowWaitMs)) {
+    case kwotomat::SingleInstance::Claim::kOtherShown:
+      return 0;
+    case kwotomat::SingleInstance::Claim::kNoAnswer:
+      std::fprintf(stderr, "kwotomat: program już działa, ale nie odpowiada\n");
+      return 1;
+    case kwotomat::SingleInstance::Claim::kFirst:
+    case kwotomat::SingleInstance::Claim::kUnavailable:
+      break;
+  }
+  // Asked while the window is still being built, a message box of its start is shown.
+  QObject::connect(&instance, &kwotomat::SingleInstance::ShowRequested, &application,
+                   [&shown_window] { kwotomat::Present(shown_window); });
+
+  if (user_config && !EnterUserConfigFolder()) return 1;
 
   kwotomat::TfrmForm1 frmForm1;
   kwotomat::TfrmAbout frmAbout(&frmForm1);
   frmForm1.SetAboutWindow(&frmAbout);
 
   frmForm1.show();
+  shown_window = &frmForm1;
   return QApplication::exec();
 }

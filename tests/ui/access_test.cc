@@ -1,0 +1,134 @@
+// The windows for keyboard and screen-reader users, and their pictures on a doubled screen:
+// run once at scale 1 and once with QT_SCALE_FACTOR=2, on the offscreen platform.
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QtTest>
+#include <memory>
+
+#include "tests/ui/fixture.h"
+#include "ui/UForm.h"
+#include "ui/Uabout.h"
+
+using kwotomat::TfrmAbout;
+using kwotomat::TfrmForm1;
+
+namespace {
+
+QString AccessibleName(QWidget* widget) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+  return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
+}
+
+// The controls a user meets: every visible widget that takes the focus, and the group boxes.
+QList<QWidget*> Controls(QWidget* window) {
+  QList<QWidget*> controls;
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    if (!widget->isVisibleTo(window)) continue;
+    if (widget->focusPolicy() != Qt::NoFocus || qobject_cast<QGroupBox*>(widget) != nullptr) {
+      controls << widget;
+    }
+  }
+  return controls;
+}
+
+// Whether `pixmap` has as many pixels as `widget` needs on its screen to be drawn sharp.
+bool IsSharp(const QPixmap& pixmap, const QSize& logical_size, const QWidget* widget) {
+  const qreal ratio = widget->devicePixelRatioF();
+  return pixmap.devicePixelRatio() == ratio && pixmap.size() == logical_size * ratio;
+}
+
+}  // namespace
+
+class AccessTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    folder_ = std::make_unique<kwotomat::testing::WorkingFolder>();
+    QVERIFY(folder_->entered());
+    form_ = std::make_unique<TfrmForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  }
+
+  void cleanup() {
+    form_.reset();
+    folder_.reset();
+  }
+
+  void AmountLabelLeadsToTheField() {
+    auto* label = form_->findChild<QLabel*>("Label1");
+    QVERIFY(label != nullptr);
+    QCOMPARE(label->buddy(), form_->eWords);
+    form_->btnAbout->setFocus();
+    QTest::keyClick(form_.get(), Qt::Key_K, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), form_->eWords);
+    QCOMPARE(AccessibleName(form_->eWords), QString("Kwota"));
+  }
+
+  void EveryControlHasAPolishName() {
+    TfrmAbout about(form_.get());
+    for (QWidget* window : {static_cast<QWidget*>(form_.get()), static_cast<QWidget*>(&about)}) {
+      const QList<QWidget*> controls = Controls(window);
+      QVERIFY(!controls.isEmpty());
+      for (QWidget* control : controls) {
+        QVERIFY2(!AccessibleName(control).isEmpty(), qPrintable(control->objectName()));
+      }
+    }
+    QCOMPARE(AccessibleName(form_->mWords), QString("Słownie"));
+    QCOMPARE(AccessibleName(form_->btnExit), QString("Wyjście"));
+  }
+
+  void ResultWordsAreReachedAndCopiedFromTheKeyboard() {
+    form_->eWords->setFocus();
+    QTest::keyClicks(form_->eWords, "12,50");
+    QTest::keyClick(form_->eWords, Qt::Key_Return);
+    const QString words = form_->mWords->toPlainText();
+    QVERIFY(!words.isEmpty());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), form_->mWords);
+    QTest::keyClick(form_->mWords, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(form_->mWords->textCursor().selectedText(), words);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(form_->mWords, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), words);
+    QVERIFY(form_->mWords->isReadOnly());
+
+    // Shift+Home from the end takes the last line's words alone.
+    QTest::keyClick(form_->mWords, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(form_->mWords, Qt::Key_Home, Qt::ShiftModifier);
+    QVERIFY(!form_->mWords->textCursor().selectedText().isEmpty());
+  }
+
+  void PicturesAreSharpAtTheScreensScale() {
+    auto* header = form_->findChild<QLabel*>("Image2");
+    QVERIFY(header != nullptr);
+    QVERIFY(IsSharp(header->pixmap(), header->size(), header));
+
+    for (QPushButton* button : {form_->btnOK, form_->btnAbout, form_->btnExit}) {
+      const QPixmap glyph = button->icon().pixmap(button->iconSize(), button->devicePixelRatioF());
+      QVERIFY2(IsSharp(glyph, button->iconSize(), button), qPrintable(button->objectName()));
+    }
+    const QSize icon_size(32, 32);
+    QVERIFY(IsSharp(form_->windowIcon().pixmap(icon_size, form_->devicePixelRatioF()), icon_size,
+                    form_.get()));
+
+    TfrmAbout about(form_.get());
+    auto* picture = about.findChild<QLabel*>("Image1");
+    QVERIFY(picture != nullptr);
+    QVERIFY(IsSharp(picture->pixmap(), picture->size(), &about));
+  }
+
+ private:
+  std::unique_ptr<kwotomat::testing::WorkingFolder> folder_;
+  std::unique_ptr<TfrmForm1> form_;
+};
+
+QTEST_MAIN(AccessTest)
+#include "access_test.moc"
