@@ -27,28 +27,38 @@ struct Amount {
 };
 
 [[nodiscard]] Amount ReadAmount(std::string_view normalized, char decimal_separator) {
+  // Two loops, the whole part and then the fraction, with as few branches per character as
+  // the rules allow: this runs for every entry slownie reads.
   Amount amount;
   bool any_kept = false;
-  bool separator_seen = false;
   std::size_t whole_digits = 0;  // significant ones: zeros in front do not count
+  std::size_t pos = 0;
+  for (; pos < normalized.size(); ++pos) {
+    const char c = normalized[pos];
+    const auto digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
+    if (digit <= 9) {
+      any_kept = true;
+      amount.whole = amount.whole * 10 + digit;
+      whole_digits += amount.whole != 0 ? 1 : 0;
+      if (whole_digits > kWholeDigits) return {};
+    } else if (IsSeparator(c)) {
+      if (c != decimal_separator) return {};
+      any_kept = true;
+      break;
+    }
+  }
   unsigned fraction = 0;
   std::size_t fraction_digits = 0;
-  for (const char c : normalized) {
-    if (IsDigit(c)) {
-      any_kept = true;
-      const auto digit = static_cast<unsigned>(c - '0');
-      if (!separator_seen) {
-        if (whole_digits == 0 && digit == 0) continue;
-        if (++whole_digits > kWholeDigits) return {};
-        amount.whole = amount.whole * 10 + digit;
-      } else if (fraction_digits < kFractionChars) {
+  for (++pos; pos < normalized.size(); ++pos) {
+    const char c = normalized[pos];
+    const auto digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
+    if (digit <= 9) {
+      if (fraction_digits < kFractionChars) {
         ++fraction_digits;
         fraction = fraction * 10 + digit;
       }
     } else if (IsSeparator(c)) {
-      any_kept = true;
-      if (c != decimal_separator || separator_seen) return {};
-      separator_seen = true;
+      return {};
     }
   }
   amount.grosze = GroszeOf(fraction, fraction_digits);
@@ -192,8 +202,10 @@ StrictAmount ReadStrictAmount(std::string_view raw) {
     const char c = text[pos];
     if (IsDigit(c)) {
       any_digit = true;
-      if (++fraction_digits > kFractionChars) return Refused(Refusal::kTooManyFractionDigits);
-      fraction = fraction * 10 + static_cast<unsigned>(c - '0');
+      // Too many digits are told only after the rest, so that "1.234,56" is refused for
+      // its second separator, the likelier mistake.
+      if (++fraction_digits <= kFractionChars)
+        fraction = fraction * 10 + static_cast<unsigned>(c - '0');
     } else if (IsSeparator(c)) {
       return Refused(Refusal::kSecondSeparator, text.substr(pos, 1));
     } else if (BlankLength(text.substr(pos)) > 0) {
@@ -206,6 +218,7 @@ StrictAmount ReadStrictAmount(std::string_view raw) {
   }
   if (!any_digit) return Refused(Refusal::kNoDigit);
   if (has_separator && fraction_digits == 0) return Refused(Refusal::kNoFractionDigit);
+  if (fraction_digits > kFractionChars) return Refused(Refusal::kTooManyFractionDigits);
   if (!grouping_ok) return Refused(Refusal::kBadGrouping);
   if (significant > kWholeDigits) return Refused(Refusal::kTooLarge);
   amount.subunits = GroszeOf(fraction, fraction_digits);

@@ -1,15 +1,19 @@
 // Fuzz target for the entry pipeline (ProcessEntry): any short byte string, under either
 // regional separator, gives the prompt or a well-formed phrase, and the answer does not
 // depend on blanks around the entry, on which separator spells the decimal point, or on
-// anything but the input.
+// anything but the input. The strict reading (ProcessStrictEntryInto), under options the
+// input picks, agrees with the strict rule's regular expression and gives a phrase in the
+// chosen currency and format.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "entry/entry.h"
+#include "entry/reference.h"
 #include "fuzz/check.h"
 #include "spell/text.h"
 #include "spell/words.h"
@@ -44,24 +48,47 @@ const std::set<std::string_view>& PhraseWords() {
     add_words_of(kZeroHead);
     add_words_of(kZeroTail);
     add_words_of(kAndWord);
+    for (const CurrencyWords& currency : Currencies) {
+      for (const std::string_view word : currency.unit) add_words_of(word);
+      for (const std::string_view word : currency.subunit) add_words_of(word);
+      add_words_of(currency.abbreviation);
+    }
+    for (const std::string_view word : OneWords) add_words_of(word);
+    add_words_of(kFeminineTwo);
     return all;
   }();
   return words;
 }
 
-// True for words joined by single blanks, each from PhraseWords, the last a grosz word,
-// with at most "- " in front.
+// True for a subunit word of any currency, or hundredths written "NN/100".
+[[nodiscard]] bool IsEnding(std::string_view word) {
+  if (word.size() == 2 + kHundredths.size() && IsDigit(word[0]) && IsDigit(word[1]) &&
+      word.substr(2) == kHundredths) {
+    return true;
+  }
+  return std::any_of(Currencies.begin(), Currencies.end(), [word](const CurrencyWords& c) {
+    return std::find(c.subunit.begin(), c.subunit.end(), word) != c.subunit.end();
+  });
+}
+
+// True for words joined by single blanks, each from PhraseWords (the first perhaps with a
+// capital letter), the last a subunit word or hundredths, with at most "- " in front.
 [[nodiscard]] bool IsPhrase(std::string_view line) {
   if (line.starts_with(kMinusMark)) line.remove_prefix(kMinusMark.size());
+  std::string first_lower(line.substr(0, std::min(line.find(' '), line.size())));
+  if (!first_lower.empty() && first_lower[0] >= 'A' && first_lower[0] <= 'Z') {
+    first_lower[0] = static_cast<char>(first_lower[0] - 'A' + 'a');
+  }
   std::string_view last;
   for (std::size_t pos = 0;;) {
     const std::size_t end = std::min(line.find(' ', pos), line.size());
     last = line.substr(pos, end - pos);
-    if (!PhraseWords().contains(last)) return false;
+    const std::string_view word = pos == 0 ? std::string_view(first_lower) : last;
+    if (!PhraseWords().contains(word) && !(end == line.size() && IsEnding(last))) return false;
     if (end == line.size()) break;
     pos = end + 1;
   }
-  return std::find(GroszWords.begin(), GroszWords.end(), last) != GroszWords.end();
+  return IsEnding(last);
 }
 
 // True when `pos` falls where a character of the text starts, or at its end.
@@ -153,6 +180,38 @@ void CheckSeparatorsAgree(std::string_view raw) {
         "\",\" under \",\" and \".\" under \".\" answer differently", raw);
 }
 
+// The strict reading under options picked by the input's length.
+void CheckStrict(std::string_view raw) {
+  const SpellOptions options{static_cast<Currency>(raw.size() % Currencies.size()),
+                             static_cast<Format>(raw.size() / Currencies.size() % 3),
+                             raw.size() % 2 == 0};
+  ConversionResult result;
+  StrictAmount amount;
+  try {
+    amount = ProcessStrictEntryInto(raw, options, result);
+  } catch (...) {
+    Check(false, "ProcessStrictEntryInto threw", raw);
+  }
+  const std::optional<StrictParts> parts = MatchStrictAmount(raw);
+  Check(result.valid == (parts && IsAmountInRange(parts->whole)),
+        "the strict reading and the strict rule's expression disagree", raw);
+  Check(result.valid == (amount.refusal == Refusal::kNone), "valid but refused, or the other way",
+        raw);
+  if (result.valid) {
+    Check(IsPhrase(result.line), "a strict amount did not give a phrase of table words", raw);
+    Check(result.line.starts_with(kMinusMark) == parts->negative, "the minus was lost or invented",
+          raw);
+  } else {
+    Check(result.line == kEntryPrompt, "a refused entry is not answered with the prompt", raw);
+    Check(IsValidUtf8(RefusalReason(amount)), "the reason is not well-formed UTF-8", raw);
+  }
+  ConversionResult padded;
+  static_cast<void>(
+      ProcessStrictEntryInto("\xC2\xA0 \t" + std::string(raw) + "\xE2\x80\xAF\r", options, padded));
+  Check(padded.valid == result.valid && padded.line == result.line,
+        "blanks around a strict entry mattered", raw);
+}
+
 }  // namespace
 }  // namespace kwotomat
 
@@ -162,5 +221,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kwotomat::CheckOneSeparator(raw, ',');
   kwotomat::CheckOneSeparator(raw, '.');
   kwotomat::CheckSeparatorsAgree(raw);
+  kwotomat::CheckStrict(raw);
   return 0;
 }

@@ -241,6 +241,8 @@ const StrictCase kStrictRefused[] = {
     StrictCase{"--5", "minus może stać tylko na początku kwoty"},
     StrictCase{"1,23.4", "drugi separator dziesiętny „.”"},
     StrictCase{"1.2,", "drugi separator dziesiętny „,”"},
+    StrictCase{"1.234,56", "drugi separator dziesiętny „,”"},
+    StrictCase{"12,345e", "niedozwolony znak „e”"},
     StrictCase{"12,", "brak cyfr po przecinku"},
     StrictCase{"12,345", "więcej niż dwie cyfry po przecinku"},
     StrictCase{"1000000000000000", "za duża kwota (najwyżej 15 cyfr przed przecinkiem)"},
