@@ -71,7 +71,7 @@ class AccessTest : public QObject {
     QCOMPARE(AccessibleName(form_->eWords), QString("Kwota"));
   }
 
-  void EveryControlHasAPolishName() {
+  void EveryControlHasAName() {
     TfrmAbout about(form_.get());
     for (QWidget* window : {static_cast<QWidget*>(form_.get()), static_cast<QWidget*>(&about)}) {
       const QList<QWidget*> controls = Controls(window);
