@@ -5,12 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "spell/grammar.h"
-#include "spell/spell.h"
+#include "spell/text.h"
 #include "spell/words.h"
 
 namespace kwotomat {
@@ -20,26 +19,43 @@ namespace {
 constexpr auto kGroupValues = static_cast<unsigned>(PowerOfTen(kGroupDigits));
 constexpr auto kSubunitValues = static_cast<unsigned>(PowerOfTen(kFractionChars));
 
+// The index of the form that a word counted by `n` takes, in a table of three forms.
+[[nodiscard]] constexpr std::size_t FormIndex(std::uint64_t n) {
+  return static_cast<std::size_t>(FormOf(n) - 1);
+}
+
 // Every piece is copied as a block of fixed size whatever its length: one copy of a fixed
 // size, which the compiler inlines, costs far less than a library call per piece. The
-// longest number words (999) take 45 bytes, the longest short word 10.
-constexpr std::size_t kNumberBytes = 48;
+// longest number words of a group (999) take 45 bytes, the longest other piece 14.
+constexpr std::size_t kGroupBytes = 48;
 constexpr std::size_t kShortBytes = 16;
 
-// A short word kept in a block of its own, so that copying the whole block never reads
-// past it.
-struct ShortWord {
-  std::array<char, kShortBytes> bytes{};
+// A piece kept in a block of its own, so that copying the whole block never reads past it.
+template <std::size_t kBytes>
+struct Block {
+  std::array<char, kBytes> bytes{};
   std::uint8_t size = 0;
+  // For the words of a number: the index of the form the number gives the word it counts.
+  std::uint8_t form = 0;
 };
+using ShortWord = Block<kShortBytes>;
+using GroupWords = Block<kGroupBytes>;
 
-consteval ShortWord Short(std::string_view word) {
-  if (word.size() > kShortBytes) throw "a short word longer than its block";
-  ShortWord w;
-  std::copy(word.begin(), word.end(), w.bytes.begin());
-  w.size = static_cast<std::uint8_t>(word.size());
-  return w;
+// The words joined into one block.
+template <std::size_t kBytes>
+consteval Block<kBytes> Join(std::string_view first, std::string_view second = {},
+                             std::string_view third = {}) {
+  Block<kBytes> block;
+  std::size_t size = 0;
+  for (const std::string_view word : {first, second, third}) {
+    if (size + word.size() > kBytes) throw "words longer than their block";
+    for (const char c : word) block.bytes[size++] = c;
+  }
+  block.size = static_cast<std::uint8_t>(size);
+  return block;
 }
+
+consteval ShortWord Short(std::string_view word) { return Join<kShortBytes>(word); }
 
 consteval std::array<ShortWord, 3> ShortForms(const Forms& forms) {
   return {Short(forms[0]), Short(forms[1]), Short(forms[2])};
@@ -76,99 +92,52 @@ consteval std::array<std::array<ShortWord, 3>, static_cast<std::size_t>(kScales)
 
 constexpr auto kScalePieces = MakeScales();
 constexpr ShortWord kZeroPiece = Short(kZeroWord);
+// "zero" where the words of the subunits stand.
+constexpr GroupWords kZeroGroupPiece = Join<kGroupBytes>(kZeroWord);
 constexpr ShortWord kAndPiece = Short(kAndWord);
 constexpr ShortWord kFeminineTwoPiece = Short(kFeminineTwo);
 constexpr ShortWord kHundredthsPiece = Short(kHundredths);
 
-// The number words of every group value, each in a block of kNumberBytes, with the form
-// the group gives the word it counts.
-class NumberWords {
- public:
-  NumberWords() {
-    std::string words;
-    for (unsigned value = 0; value < kGroupValues; ++value) {
-      words.clear();
-      AppendGroupWords(value, words);
-      if (words.size() > kNumberBytes) throw std::length_error("number words longer than a block");
-      std::memcpy(&blocks_[value * kNumberBytes], words.data(), words.size());
-      sizes_[value] = static_cast<std::uint8_t>(words.size());
-      forms_[value] = static_cast<std::uint8_t>(FormOf(value) - 1);
-    }
+// The number words of every group value, fixed at compile time so that nothing is built
+// at start. The words of a group are copied as one block, not as the hundreds and the
+// rest: each copy adds to the length of the phrase, which the next copy waits for.
+consteval std::array<GroupWords, kGroupValues> MakeGroups() {
+  std::array<GroupWords, kGroupValues> groups{};
+  for (unsigned value = 0; value < kGroupValues; ++value) {
+    const WordsBelowHundred below = WordsOfBelowHundred(value % 100);
+    groups[value] = Join<kGroupBytes>(HundredsWord(value), below.tens_or_teen, below.units);
+    groups[value].form = static_cast<std::uint8_t>(FormIndex(value));
   }
-
-  [[nodiscard]] const char* Data(unsigned value) const { return &blocks_[value * kNumberBytes]; }
-  [[nodiscard]] std::size_t Size(unsigned value) const { return sizes_[value]; }
-  [[nodiscard]] std::size_t FormIndex(unsigned value) const { return forms_[value]; }
-
- private:
-  std::array<char, kGroupValues * kNumberBytes> blocks_{};
-  std::array<std::uint8_t, kGroupValues> sizes_{};
-  std::array<std::uint8_t, kGroupValues> forms_{};
-};
-
-const NumberWords& Numbers() {
-  static const NumberWords table;
-  return table;
+  return groups;
 }
+
+constexpr std::array<GroupWords, kGroupValues> kGroupPieces = MakeGroups();
 
 // Four higher groups of number and scale words, the units group (at most number words, a
 // final two and the unit word), and the ending (at most "i ", number words and the
 // subunit word).
-constexpr std::size_t kMaxPhraseBytes = 4 * (kNumberBytes + kShortBytes) +
-                                        (kNumberBytes + 2 * kShortBytes) +
-                                        (kNumberBytes + 2 * kShortBytes);
-
-// One phrase gathered on the stack, so that `out` grows at most once and takes it in one
-// copy. The buffer is left uninitialised: zeroing it would cost as much as the phrase.
-class PhraseBuilder {
- public:
-  // cppcheck-suppress uninitMemberVar
-  explicit PhraseBuilder(const NumberWords& numbers) : numbers_(numbers) {}
-
-  void PutNumber(unsigned value) {
-    std::memcpy(buffer_ + size_, numbers_.Data(value), kNumberBytes);
-    size_ += numbers_.Size(value);
-  }
-
-  void Put(const ShortWord& word) {
-    std::memcpy(buffer_ + size_, word.bytes.data(), kShortBytes);
-    size_ += word.size;
-  }
-
-  // The subunits as two digits.
-  void PutHundredths(unsigned subunits) {
-    buffer_[size_++] = static_cast<char>('0' + subunits / 10);
-    buffer_[size_++] = static_cast<char>('0' + subunits % 10);
-    Put(kHundredthsPiece);
-  }
-
-  // Every phrase starts with an ASCII letter of a number word.
-  void Capitalize() {
-    if (size_ > 0 && buffer_[0] >= 'a' && buffer_[0] <= 'z') buffer_[0] -= 'a' - 'A';
-  }
-
-  void AppendTo(std::string& out) const {
-    if (out.capacity() - out.size() < size_) {
-      out.reserve(std::max(out.size() + size_, 2 * out.capacity()));
-    }
-    out.append(buffer_, size_);
-  }
-
- private:
-  const NumberWords& numbers_;
-  char buffer_[kMaxPhraseBytes];
-  std::size_t size_ = 0;
-};
+constexpr std::size_t kMaxPhraseBytes = 4 * (kGroupBytes + kShortBytes) +
+                                        (kGroupBytes + 2 * kShortBytes) +
+                                        (kGroupBytes + 2 * kShortBytes);
 
 }  // namespace
 
 void AppendPhrase(std::uint64_t whole, unsigned subunits, const SpellOptions& options,
                   std::string& out) {
-  const NumberWords& numbers = Numbers();
   const CurrencyPieces& currency = kCurrencyPieces[static_cast<std::size_t>(options.currency)];
   if (whole >= kWholeLimit) whole = 0;
   if (subunits >= kSubunitValues) subunits = 0;
-  PhraseBuilder phrase(numbers);
+
+  // The phrase is gathered on the stack, so that `out` grows at most once and takes it in
+  // one copy. The buffer is left uninitialised: zeroing it would cost as much as the
+  // phrase. Its length stays in a local, which the compiler keeps in a register; as a
+  // member beside the buffer it went through memory after every copy.
+  char buffer[kMaxPhraseBytes];
+  std::size_t size = 0;
+  const auto put = [&buffer, &size](const auto& piece) {
+    std::memcpy(buffer + size, piece.bytes.data(), sizeof piece.bytes);
+    size += piece.size;
+  };
 
   // groups[0] is the units group, groups[kScales - 1] counts billions.
   std::array<unsigned, static_cast<std::size_t>(kScales)> groups{};
@@ -181,40 +150,45 @@ void AppendPhrase(std::uint64_t whole, unsigned subunits, const SpellOptions& op
   for (int scale = kScales; scale >= 2; --scale) {
     const unsigned value = groups[static_cast<std::size_t>(scale - 1)];
     if (value == 0) continue;
-    phrase.PutNumber(value);
-    phrase.Put(kScalePieces[static_cast<std::size_t>(scale - 1)][numbers.FormIndex(value)]);
+    const GroupWords& words = kGroupPieces[value];
+    put(words);
+    put(kScalePieces[static_cast<std::size_t>(scale - 1)][words.form]);
   }
   // The gender changes the units group only: the one of a whole amount of exactly one, and
   // a final two, which 12 does not end in ("dwanaście koron", but "sto dwie korony").
   const unsigned units = groups[0];
   if (whole == 0) {
-    phrase.Put(kZeroPiece);
+    put(kZeroPiece);
   } else if (whole == 1) {
-    phrase.Put(currency.one);
+    put(currency.one);
   } else if (currency.feminine_two && units % 10 == 2 && units % 100 != 12) {
-    phrase.PutNumber(units - 2);
-    phrase.Put(kFeminineTwoPiece);
+    put(kGroupPieces[units - 2]);
+    put(kFeminineTwoPiece);
   } else {
-    phrase.PutNumber(units);
+    put(kGroupPieces[units]);
   }
   // The currency word counts the whole amount, whatever its last group says: "jeden
   // tysiąc jeden złotych".
-  const auto form = static_cast<std::size_t>(FormOf(whole) - 1);
-  phrase.Put(options.format == Format::kAbbr ? currency.abbreviation : currency.unit[form]);
+  // The form of the whole amount is that of its units group, but for a final one after
+  // a higher group, which counts many.
+  const std::size_t form = whole == 1   ? kFormOne - 1
+                           : units == 1 ? kFormMany - 1
+                                        : kGroupPieces[units].form;
+  put(options.format == Format::kAbbr ? currency.abbreviation : currency.unit[form]);
 
   if (options.format == Format::kWords) {
-    phrase.Put(kAndPiece);
-    if (subunits == 0) {
-      phrase.Put(kZeroPiece);
-    } else {
-      phrase.PutNumber(subunits);
-    }
-    phrase.Put(currency.subunit[numbers.FormIndex(subunits)]);
+    put(kAndPiece);
+    put(subunits == 0 ? kZeroGroupPiece : kGroupPieces[subunits]);
+    put(currency.subunit[kGroupPieces[subunits].form]);
   } else {
-    phrase.PutHundredths(subunits);
+    buffer[size++] = static_cast<char>('0' + subunits / 10);
+    buffer[size++] = static_cast<char>('0' + subunits % 10);
+    put(kHundredthsPiece);
   }
-  if (options.capital) phrase.Capitalize();
-  phrase.AppendTo(out);
+  // Every phrase starts with an ASCII letter of a number word.
+  if (options.capital && buffer[0] >= 'a' && buffer[0] <= 'z') buffer[0] -= 'a' - 'A';
+
+  AppendGrowing(std::string_view(buffer, size), out);
 }
 
 void AppendPhrase(std::uint64_t whole, unsigned grosze, std::string& out) {

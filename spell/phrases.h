@@ -1,10 +1,9 @@
 // The amount phrase put together from ready pieces, so that spelling an amount is a few
 // table lookups and fixed-size copies into a buffer the caller keeps:
 //
-//   number words: the words of every group value 0-999, built once on first use from the
-//                 group speller (about 48 KB, a few microseconds);
-//   short words:  scale words, every currency's words, the words the gender changes, all
-//                 fixed at compile time;
+//   number words: the hundreds words and the words of every number below 100, which make
+//                 any group; with the scale words and every currency's words they are all
+//                 fixed at compile time (about 5 KB), so nothing is built at start;
 //   units group:  the last three whole digits, the only group that the currency and its
 //                 gender change;
 //   ending:       the subunit half ("i pięć groszy") or the hundredths ("05/100").

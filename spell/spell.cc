@@ -17,16 +17,10 @@ namespace {
 
 void AppendGroupWords(unsigned value, std::string& out) {
   if (value >= PowerOfTen(kGroupDigits)) return;
-  const unsigned hundreds = value / 100;
-  const unsigned last_two = value % 100;
-  if (hundreds > 0) out += Digit(hundreds, kHundreds);
-  // 11 to 19 have words of their own.
-  if (last_two >= 11 && last_two <= 19) {
-    out += Digit(last_two - 10, kTeen);
-    return;
-  }
-  if (last_two / 10 > 0) out += Digit(last_two / 10, kTens);
-  if (last_two % 10 > 0) out += Digit(last_two % 10, kUnits);
+  const WordsBelowHundred below = WordsOfBelowHundred(value % 100);
+  out += HundredsWord(value);
+  out += below.tens_or_teen;
+  out += below.units;
 }
 
 std::string SpellCountedGroup(std::string_view group, const Forms& counted) {

@@ -1,5 +1,7 @@
 #include "spell/text.h"
 
+#include <algorithm>
+
 namespace kwotomat {
 
 std::string_view TrimView(std::string_view text) {
@@ -98,6 +100,13 @@ std::string PadTwoDigits(std::string_view text) {
   std::string padded(one_character ? 1 : 0, '0');
   padded += text;
   return padded;
+}
+
+void AppendGrowing(std::string_view text, std::string& out) {
+  if (out.capacity() - out.size() < text.size()) {
+    out.reserve(std::max(out.size() + text.size(), 2 * out.capacity()));
+  }
+  out.append(text);
 }
 
 std::string Spaces(int n) {

@@ -41,6 +41,11 @@ namespace kwotomat {
 // "0" followed by the text when it has exactly one character, else the text unchanged.
 [[nodiscard]] std::string PadTwoDigits(std::string_view text);
 
+// Appends the text to `out`, at least doubling its capacity when it lacks room. Kept out
+// of line on purpose: where the compiler knows a bound for the length, it copies inline
+// with an instruction slow to start for the short texts of a phrase.
+void AppendGrowing(std::string_view text, std::string& out);
+
 // A text of n blanks; empty for n of 0 or less.
 [[nodiscard]] std::string Spaces(int n);
 

@@ -40,6 +40,28 @@ inline constexpr std::array<std::array<std::string_view, 4>, 9> DigitWords = {{
     {"dziewięćset ", "dziewięćdziesiąt ", "dziewięć ", "dziewiętnaście "},
 }};
 
+// The words of a number below 100 in the order they are said, each ending in one blank,
+// "" where there is none: a teen alone, else the tens and then the units word.
+struct WordsBelowHundred {
+  std::string_view tens_or_teen;
+  std::string_view units;
+};
+
+[[nodiscard]] constexpr WordsBelowHundred WordsOfBelowHundred(unsigned n) {
+  // 11 to 19 have words of their own.
+  if (n >= 11 && n <= 19) return {DigitWords[n - 11][kTeen - 1], {}};
+  const unsigned tens = n / 10 % 10;
+  const unsigned units = n % 10;
+  return {tens > 0 ? DigitWords[tens - 1][kTens - 1] : std::string_view(),
+          units > 0 ? DigitWords[units - 1][kUnits - 1] : std::string_view()};
+}
+
+// The hundreds word of a group value below 1000, "" for none.
+[[nodiscard]] constexpr std::string_view HundredsWord(unsigned value) {
+  const unsigned hundreds = value / 100 % 10;
+  return hundreds > 0 ? DigitWords[hundreds - 1][kHundreds - 1] : std::string_view();
+}
+
 // ScaleWords[scale - 1]: złoty (scale 1), thousand, million, milliard and billion, each
 // ending in one blank.
 inline constexpr std::array<Forms, static_cast<std::size_t>(kScales)> ScaleWords = {{
