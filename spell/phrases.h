@@ -1,15 +1,16 @@
 // The amount phrase put together from ready pieces, so that spelling an amount is a few
 // table lookups and fixed-size copies into a buffer the caller keeps:
 //
-//   number words: the hundreds words and the words of every number below 100, which make
-//                 any group; with the scale words and every currency's words they are all
-//                 fixed at compile time (about 5 KB), so nothing is built at start;
+//   group words:  the number words of every group value 0-999, with the form each gives
+//                 the word it counts (about 50 KB); they, the scale words and every
+//                 currency's words are all fixed at compile time, so nothing is built at
+//                 start;
 //   units group:  the last three whole digits, the only group that the currency and its
 //                 gender change;
 //   ending:       the subunit half ("i pięć groszy") or the hundredths ("05/100").
 //
 // Only the units group and the ending depend on the currency and the format, so adding
-// either adds no number words.
+// either adds no group words.
 #pragma once
 
 #include <cstdint>
