@@ -278,6 +278,12 @@ const CurrencyCase kFormats[] = {
     CurrencyCase{kCzk, kFraction, false, 2, 1, "dwie korony 01/100"},
     CurrencyCase{kCzk, kAbbr, false, 1, 1, "jedna CZK 01/100"},
     CurrencyCase{kGbp, kAbbr, false, 1001, 0, "jeden tysiąc jeden GBP 00/100"},
+    CurrencyCase{kGbp, kFraction, false, 14, 40, "czternaście funtów 40/100"},
+    CurrencyCase{kUsd, kFraction, false, 2, 5, "dwa dolary 05/100"},
+    CurrencyCase{kUsd, kAbbr, false, 1, 0, "jeden USD 00/100"},
+    CurrencyCase{kChf, kFraction, false, 1, 99, "jeden frank 99/100"},
+    CurrencyCase{kChf, kAbbr, false, 22, 1, "dwadzieścia dwa CHF 01/100"},
+    CurrencyCase{kEur, kFraction, false, 0, 0, "zero euro 00/100"},
 };
 INSTANTIATE_TEST_SUITE_P(Formats, CurrencyTable, testing::ValuesIn(kFormats));
 
