@@ -113,8 +113,12 @@ void WriteReadOnlyFile(const std::string& path, std::string_view content) {
   if (target.empty()) ThrowSaveError(ErrnoCode(ENOENT), path, "the path is empty");
   if (!target.has_filename()) ThrowSaveError(ErrnoCode(EISDIR), path, "the path names a folder");
   // Beside the target, so that the final rename stays within one file system.
-  const fs::path pattern = folder / ("." + target.filename().string() + "." +
-                                     std::string(kTemporaryNameRandomChars, 'X'));
+  // Built by appending: GCC 12 at -O3 sees a false overlap in the chain of operator+.
+  std::string temporary_name = ".";
+  temporary_name += target.filename().string();
+  temporary_name += '.';
+  temporary_name.append(kTemporaryNameRandomChars, 'X');
+  const fs::path pattern = folder / temporary_name;
   TemporaryFile temporary(pattern, path);
   Descriptor& file = temporary.file();
   if (const int error = io::WriteAll(file.get(), content); error != 0) {
