@@ -22,6 +22,20 @@ namespace kwotomat::settings_file {
 // replaces the old file in one step; see SaveSettings for the contract.
 void WriteReadOnlyFile(const std::string& path, std::string_view content);
 
+#ifdef _WIN32
+// The two ways a temporary file can replace the old file on Windows: the rename that
+// ignores the old file's read-only attribute, which older systems, some file systems and
+// wine refuse, and, where it is refused, the move by name after clearing that attribute.
+enum class ReplaceWay {
+  kFirstAllowed,  // what WriteReadOnlyFile(path, content) does
+  kRenameIgnoringReadOnly,
+  kClearReadOnlyAndMove,
+};
+
+// WriteReadOnlyFile(path, content) with only the given way, so that tests reach each.
+void WriteReadOnlyFile(const std::string& path, std::string_view content, ReplaceWay way);
+#endif
+
 // The platform's part of RemoveStaleTemporaryFiles, for an already trimmed path.
 std::size_t RemoveStaleTemporaries(const std::string& path, std::chrono::seconds min_age);
 
