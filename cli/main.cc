@@ -1,24 +1,29 @@
 // slownie: spells money amounts in Polish words, from its arguments or line by line from
 // standard input.
 #include <clocale>
+#include <string>
 #include <string_view>
 #include <vector>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 #include "cli/options.h"
 #include "cli/slownie.h"
 
-int main(int argc, char** argv) {
 #ifdef _WIN32
-  // Text mode would turn CR LF into LF and end the input at a Ctrl-Z, hiding bytes that
-  // belong to the entries.
-  _setmode(0, _O_BINARY);
-  _setmode(1, _O_BINARY);
-#endif
+#include "cli/system_windows.h"
+
+// wmain, because main would get the arguments converted to the ANSI code page, which
+// loses every Polish letter it has no place for ("zł" arrives as "zl").
+int wmain(int argc, wchar_t** argv) {
+  kwotomat::cli::UseBinaryStandardStreams();
+  const std::vector<std::string> args = kwotomat::cli::Utf8Arguments(argc, argv);
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  return kwotomat::cli::RunSlownie(views, kwotomat::cli::SeparatorFromUserSettings(),
+                                   kwotomat::cli::Streams{});
+}
+
+#else
+
+int main(int argc, char** argv) {
   // The user's locale: its decimal point is the default separator, and the C library's
   // reasons for read and write errors come in the user's language.
   std::setlocale(LC_ALL, "");
@@ -26,3 +31,5 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   return kwotomat::cli::RunSlownie(args, separator, kwotomat::cli::Streams{});
 }
+
+#endif

@@ -5,6 +5,8 @@
 
 #ifdef _WIN32
 #include <io.h>
+
+#include "io/console_windows.h"
 #else
 #include <unistd.h>
 #endif
@@ -20,6 +22,7 @@ constexpr std::size_t kMaxIoBytes = std::size_t{1} << 30;
 
 long long ReadSome(int fd, char* buffer, std::size_t size) {
 #ifdef _WIN32
+  if (IsConsole(fd)) return ReadConsoleUtf8(fd, buffer, size);
   return _read(fd, buffer, static_cast<unsigned>(std::min(size, kMaxIoBytes)));
 #else
   return ::read(fd, buffer, std::min(size, kMaxIoBytes));
@@ -28,6 +31,7 @@ long long ReadSome(int fd, char* buffer, std::size_t size) {
 
 long long WriteSome(int fd, const char* data, std::size_t size) {
 #ifdef _WIN32
+  if (IsConsole(fd)) return WriteConsoleUtf8(fd, data, size);
   return _write(fd, data, static_cast<unsigned>(std::min(size, kMaxIoBytes)));
 #else
   return ::write(fd, data, std::min(size, kMaxIoBytes));

@@ -9,7 +9,8 @@
 namespace kwotomat::io {
 
 // One read of at most `size` bytes: the count read, 0 at the end, or -1 with errno set.
-// An interrupted call is the caller's to repeat.
+// An interrupted call is the caller's to repeat. On Windows a console is read as UTF-16 and
+// its text given as UTF-8, and written to likewise (see console_windows.h).
 [[nodiscard]] long long ReadSome(int fd, char* buffer, std::size_t size);
 
 // One write of at most `size` bytes: the count written, or -1 with errno set.

@@ -1,0 +1,39 @@
+#include "cli/system_windows.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include "cli/options.h"
+#include "io/console_windows.h"
+
+namespace kwotomat::cli {
+
+std::vector<std::string> Utf8Arguments(int argc, const wchar_t* const* argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(io::Utf8FromWide(argv[i]));
+  return args;
+}
+
+char SeparatorFromUserSettings() {
+  // The longest separator the system allows, and the terminating NUL.
+  constexpr int kMaxSeparatorChars = 4;
+  wchar_t separator[kMaxSeparatorChars] = {};
+  if (::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, kMaxSeparatorChars) <=
+      0) {
+    return SeparatorFromLocale(".");
+  }
+  return SeparatorFromLocale(io::Utf8FromWide(separator));
+}
+
+void UseBinaryStandardStreams() {
+  for (const int fd : {0, 1, 2}) ::_setmode(fd, _O_BINARY);
+}
+
+}  // namespace kwotomat::cli

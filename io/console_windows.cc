@@ -1,0 +1,137 @@
+#include "io/console_windows.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+namespace kwotomat::io {
+
+namespace {
+
+[[nodiscard]] int ClampedSize(std::size_t size) {
+  return static_cast<int>(std::min<std::size_t>(size, INT_MAX));
+}
+
+// The C library hands the handle out as an integer.
+[[nodiscard]] HANDLE HandleOf(int fd) {
+  return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));  // NOLINT(performance-no-int-to-ptr)
+}
+
+// How many of the bytes end on a character boundary.
+[[nodiscard]] std::size_t WholeCharactersPrefix(std::string_view bytes) {
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((byte & 0xC0U) == 0x80U) continue;
+    std::size_t length = 1;
+    if (byte >= 0xF0U && byte < 0xF8U) {
+      length = 4;
+    } else if (byte >= 0xE0U && byte < 0xF0U) {
+      length = 3;
+    } else if (byte >= 0xC0U && byte < 0xE0U) {
+      length = 2;
+    }
+    return length > back ? bytes.size() - back : bytes.size();
+  }
+  return bytes.size();
+}
+
+// Typed text already read from the console and not yet taken.
+struct ConsoleInput {
+  std::string pending;
+  // A high surrogate at the end of a read, waiting for its other half.
+  std::wstring surrogate;
+  bool ended = false;
+};
+
+ConsoleInput& TheConsoleInput() {
+  static ConsoleInput input;
+  return input;
+}
+
+}  // namespace
+
+std::string Utf8FromWide(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), ClampedSize(text.size()), nullptr,
+                                         0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(std::max(size, 0)), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), ClampedSize(text.size()), bytes.data(), size,
+                        nullptr, nullptr);
+  return bytes;
+}
+
+std::wstring WideFromUtf8(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int size =
+      ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), ClampedSize(bytes.size()), nullptr, 0);
+  std::wstring text(static_cast<std::size_t>(std::max(size, 0)), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), ClampedSize(bytes.size()), text.data(), size);
+  return text;
+}
+
+bool IsConsole(int fd) {
+  DWORD mode = 0;
+  return ::GetConsoleMode(HandleOf(fd), &mode) != 0;
+}
+
+long long ReadConsoleUtf8(int fd, char* buffer, std::size_t size) {
+  constexpr wchar_t kEndOfInput = L'\x1a';
+  constexpr DWORD kCharsPerRead = 4096;
+  ConsoleInput& input = TheConsoleInput();
+  while (input.pending.empty() && !input.ended) {
+    std::wstring typed(kCharsPerRead, L'\0');
+    DWORD got = 0;
+    if (!::ReadConsoleW(HandleOf(fd), typed.data(), kCharsPerRead, &got, nullptr)) {
+      errno = EIO;
+      return -1;
+    }
+    typed.resize(got);
+    // Nothing read: the read was cut off (Ctrl-C); a Ctrl-Z ends the input where it stands.
+    const std::size_t end_mark = typed.find(kEndOfInput);
+    input.ended = got == 0 || end_mark != std::wstring::npos;
+    if (end_mark != std::wstring::npos) typed.resize(end_mark);
+    typed.insert(0, input.surrogate);
+    input.surrogate.clear();
+    if (!input.ended && !typed.empty() && IS_HIGH_SURROGATE(typed.back())) {
+      input.surrogate = typed.back();
+      typed.pop_back();
+    }
+    input.pending = Utf8FromWide(typed);
+  }
+  const std::size_t count = std::min(size, input.pending.size());
+  std::copy_n(input.pending.data(), count, buffer);
+  input.pending.erase(0, count);
+  return static_cast<long long>(count);
+}
+
+long long WriteConsoleUtf8(int fd, const char* data, std::size_t size) {
+  // Older consoles refuse a single write much past 64 KiB.
+  constexpr std::size_t kMaxBytesPerWrite = 8192;
+  const std::string_view bytes(data, std::min(size, kMaxBytesPerWrite));
+  std::size_t whole = WholeCharactersPrefix(bytes);
+  if (whole == 0) whole = bytes.size();
+  const std::wstring text = WideFromUtf8(bytes.substr(0, whole));
+  std::wstring_view rest = text;
+  while (!rest.empty()) {
+    DWORD written = 0;
+    if (!::WriteConsoleW(HandleOf(fd), rest.data(), static_cast<DWORD>(rest.size()), &written,
+                         nullptr) ||
+        written == 0) {
+      errno = EIO;
+      return -1;
+    }
+    rest.remove_prefix(written);
+  }
+  return static_cast<long long>(whole);
+}
+
+}  // namespace kwotomat::io
