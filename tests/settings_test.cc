@@ -1,15 +1,16 @@
 #include "settings/settings.h"
 
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <fcntl.h>
 #include <grp.h>
-#include <gtest/gtest.h>
-#include <poll.h>
 #include <pwd.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -34,6 +35,9 @@
 #include <thread>
 #include <vector>
 
+#include "settings/file.h"
+#include "tests/portable.h"
+
 namespace kwotomat {
 namespace {
 
@@ -41,6 +45,8 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 constexpr auto kPromptLimit = std::chrono::seconds(5);
+// What the system puts between a folder and a name in the paths it makes.
+constexpr char kSeparator = static_cast<char>(fs::path::preferred_separator);
 
 void WriteBytes(const fs::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -53,20 +59,20 @@ std::string ReadBytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-unsigned ModeOf(const fs::path& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return 0xFFFF;
-  return static_cast<unsigned>(info.st_mode) & 07777U;
-}
+using test::AccessOf;
+using test::kSavedAccess;
 
 // Sets the time of the last write of the name itself (a link is not followed) `age` back.
 void MakeOlder(const fs::path& path, std::chrono::seconds age) {
-  timespec times[2]{};
-  ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &times[0]), 0);
-  times[0].tv_sec -= static_cast<time_t>(age.count());
-  times[1] = times[0];
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0)
-      << path << ": " << std::strerror(errno);
+  ASSERT_TRUE(test::MakeOlder(path, age)) << "cannot set the time of " << path;
+}
+
+// Makes `link` a symbolic link to `target`, or skips the test where this system does not
+// let the test make one; the caller returns when IsSkipped().
+void MakeSymlinkOrSkip(const fs::path& target, const fs::path& link) {
+  if (!test::MakeFileSymlink(target, link)) {
+    GTEST_SKIP() << "this system does not let the test make a symbolic link";
+  }
 }
 
 // Control bytes spelled out, so that a failing row shows its line ends.
@@ -100,19 +106,18 @@ std::string SaveError(const std::string& path) {
 class SettingsFile : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kwotomat-settings-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-    dir_ = pattern;
-    path_ = (dir_ / "kwotomat.ini").string();
+    dir_ = test::MakeTemporaryFolder("kwotomat-settings-");
+    file_ = dir_ / "kwotomat.ini";
+    path_ = test::Utf8(file_);
   }
 
   void TearDown() override {
     FreeSettings();
-    std::error_code error;
-    fs::remove_all(dir_, error);
+    const std::error_code error = test::RemoveTree(dir_);
     EXPECT_FALSE(error) << "cannot remove " << dir_ << ": " << error.message();
   }
 
+#ifndef _WIN32
   // Runs `body` as a user whom permission bits stop. That is the suite's own user unless it
   // is root; then a child process drops to nobody:nogroup, who is given the test directory
   // for the time, runs the body there and reports through its exit status (its failures
@@ -166,22 +171,27 @@ class SettingsFile : public testing::Test {
     EXPECT_TRUE(passed) << "the case failed as user nobody, see above (wait status " << status
                         << ")";
   }
+#endif
 
   // The names in the test directory, sorted.
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
-      names.push_back(entry.path().filename().string());
+      names.push_back(test::Utf8(entry.path().filename()));
     }
     std::sort(names.begin(), names.end());
     return names;
   }
 
   fs::path dir_;
+  // The settings file in dir_, and its path as the settings API takes it.
+  fs::path file_;
   std::string path_;
 
+#ifndef _WIN32
  private:
   static constexpr int kCannotDropPrivileges = 125;
+#endif
 };
 
 using Names = std::vector<std::string>;
@@ -288,7 +298,7 @@ TEST_F(SettingsFile, MissingFileReadsAllOffAndCreatesNothing) {
 // careless reader would change (a NUL, lone CR and LF, UTF-8).
 TEST_F(SettingsFile, LoadingPassesTheFileBytesThroughUnchanged) {
   const std::string content = "Clipboard=0\n\rBeep=żółw\r\r\nMinimize=1\r\0Clipboard=1\r\n"s;
-  WriteBytes(path_, content);
+  WriteBytes(file_, content);
   LoadSettings(path_);
   EXPECT_EQ(ReadSetting(kBeepKey, "0"), "żółw");
   EXPECT_TRUE(IsOptionOn(kMinimizeKey));
@@ -298,10 +308,10 @@ TEST_F(SettingsFile, LoadingPassesTheFileBytesThroughUnchanged) {
 }
 
 TEST_F(SettingsFile, LoadingAgainOrFreeingEmptiesTheStore) {
-  WriteBytes(path_, "Beep=1\r\n");
+  WriteBytes(file_, "Beep=1\r\n");
   LoadSettings(" \t" + path_ + " \r\n");
   EXPECT_TRUE(IsOptionOn(kBeepKey));
-  LoadSettings((dir_ / "missing.ini").string());
+  LoadSettings(test::Utf8(dir_ / "missing.ini"));
   EXPECT_FALSE(IsOptionOn(kBeepKey));
 
   LoadSettings(path_);
@@ -311,13 +321,13 @@ TEST_F(SettingsFile, LoadingAgainOrFreeingEmptiesTheStore) {
 
 TEST_F(SettingsFile, SaveWritesExactLinesReadOnlyAndSavesAgain) {
   SaveSettings(path_, true, false, true);
-  EXPECT_EQ(ReadBytes(path_), "Clipboard=1\r\nMinimize=0\r\nBeep=1\r\n");
-  EXPECT_EQ(ModeOf(path_), 0444U);
+  EXPECT_EQ(ReadBytes(file_), "Clipboard=1\r\nMinimize=0\r\nBeep=1\r\n");
+  EXPECT_EQ(AccessOf(file_), kSavedAccess);
   EXPECT_EQ(Entries(), kOnlySettings);
 
   SaveSettings(path_, false, true, false);
-  EXPECT_EQ(ReadBytes(path_), "Clipboard=0\r\nMinimize=1\r\nBeep=0\r\n");
-  EXPECT_EQ(ModeOf(path_), 0444U);
+  EXPECT_EQ(ReadBytes(file_), "Clipboard=0\r\nMinimize=1\r\nBeep=0\r\n");
+  EXPECT_EQ(AccessOf(file_), kSavedAccess);
   EXPECT_EQ(Entries(), kOnlySettings);
 
   LoadSettings(path_);
@@ -326,17 +336,19 @@ TEST_F(SettingsFile, SaveWritesExactLinesReadOnlyAndSavesAgain) {
   EXPECT_FALSE(IsOptionOn(kBeepKey));
 }
 
+#ifndef _WIN32
 TEST_F(SettingsFile, SavedModeDoesNotDependOnTheUmask) {
   for (const mode_t mask : {mode_t{0}, mode_t{0077}, mode_t{0777}}) {
     const mode_t previous = ::umask(mask);
     SaveSettings(path_, true, true, true);
     ::umask(previous);
-    EXPECT_EQ(ModeOf(path_), 0444U) << "umask " << std::oct << mask;
+    EXPECT_EQ(AccessOf(file_), kSavedAccess) << "umask " << std::oct << mask;
   }
 }
+#endif
 
 TEST_F(SettingsFile, SavingLeavesTheStoreAsLoaded) {
-  WriteBytes(path_, "Beep=1\r\n");
+  WriteBytes(file_, "Beep=1\r\n");
   LoadSettings(path_);
   SaveSettings(path_, true, true, false);
   EXPECT_TRUE(IsOptionOn(kBeepKey));
@@ -346,21 +358,23 @@ TEST_F(SettingsFile, SavingLeavesTheStoreAsLoaded) {
 TEST_F(SettingsFile, SaveReplacesASymlinkInsteadOfFollowingIt) {
   const fs::path elsewhere = dir_ / "elsewhere.txt";
   WriteBytes(elsewhere, "keep me\n");
-  const unsigned elsewhere_mode = ModeOf(elsewhere);
-  fs::create_symlink("elsewhere.txt", path_);
+  const std::string elsewhere_access = AccessOf(elsewhere);
+  MakeSymlinkOrSkip("elsewhere.txt", file_);
+  if (IsSkipped()) return;
 
   SaveSettings(path_, true, true, true);
 
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path_)));
-  EXPECT_EQ(ReadBytes(path_), "Clipboard=1\r\nMinimize=1\r\nBeep=1\r\n");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_)));
+  EXPECT_EQ(ReadBytes(file_), "Clipboard=1\r\nMinimize=1\r\nBeep=1\r\n");
   EXPECT_EQ(ReadBytes(elsewhere), "keep me\n");
-  EXPECT_EQ(ModeOf(elsewhere), elsewhere_mode);
+  EXPECT_EQ(AccessOf(elsewhere), elsewhere_access);
 }
 
+#ifndef _WIN32
 // A file size limit makes the write fail even for root, with the old file in place.
 TEST_F(SettingsFile, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
   SaveSettings(path_, true, false, true);
-  const std::string before = ReadBytes(path_);
+  const std::string before = ReadBytes(file_);
 
   rlimit previous_limit{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous_limit), 0);
@@ -374,45 +388,47 @@ TEST_F(SettingsFile, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
 
   EXPECT_NE(message.find('"' + path_ + '"'), std::string::npos) << message;
   EXPECT_NE(message.find("writing"), std::string::npos) << message;
-  EXPECT_EQ(ReadBytes(path_), before);
-  EXPECT_EQ(ModeOf(path_), 0444U);
+  EXPECT_EQ(ReadBytes(file_), before);
+  EXPECT_EQ(AccessOf(file_), kSavedAccess);
   EXPECT_EQ(Entries(), kOnlySettings);
 }
 
 TEST_F(SettingsFile, SaveIntoFolderWithoutWritePermissionKeepsTheOldFile) {
   AsOrdinaryUser([this] {
     SaveSettings(path_, true, false, true);
-    const std::string before = ReadBytes(path_);
+    const std::string before = ReadBytes(file_);
     ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
     const std::string message = SaveError(path_);
     ::chmod(dir_.c_str(), 0755);
 
     EXPECT_NE(message.find('"' + path_ + '"'), std::string::npos) << message;
     EXPECT_NE(message.find("temporary"), std::string::npos) << message;
-    EXPECT_EQ(ReadBytes(path_), before);
+    EXPECT_EQ(ReadBytes(file_), before);
     EXPECT_EQ(Entries(), kOnlySettings);
   });
 }
+#endif
 
 TEST_F(SettingsFile, SaveIntoMissingFolderCreatesNothing) {
-  const std::string path = (dir_ / "missing" / "kwotomat.ini").string();
+  const std::string path = test::Utf8(dir_ / "missing" / "kwotomat.ini");
   const std::string message = SaveError(path);
   EXPECT_NE(message.find('"' + path + '"'), std::string::npos) << message;
   EXPECT_TRUE(Entries().empty());
 }
 
 TEST_F(SettingsFile, SaveOverAFolderLeavesItAndNoTemporary) {
-  fs::create_directory(path_);
+  fs::create_directory(file_);
   const std::string message = SaveError(path_);
   EXPECT_NE(message.find('"' + path_ + '"'), std::string::npos) << message;
   EXPECT_NE(message.find("replacing"), std::string::npos) << message;
-  EXPECT_TRUE(fs::is_directory(path_));
+  EXPECT_TRUE(fs::is_directory(file_));
   EXPECT_EQ(Entries(), kOnlySettings);
 }
 
+#ifndef _WIN32
 TEST_F(SettingsFile, UnreadableFileThrowsNamingThePath) {
   AsOrdinaryUser([this] {
-    WriteBytes(path_, "Beep=1\r\n");
+    WriteBytes(file_, "Beep=1\r\n");
     ASSERT_EQ(::chmod(path_.c_str(), 0), 0);
     try {
       LoadSettings(path_);
@@ -425,6 +441,7 @@ TEST_F(SettingsFile, UnreadableFileThrowsNamingThePath) {
     EXPECT_FALSE(SettingsFileIs(path_, false, false, true));
   });
 }
+#endif
 
 constexpr std::size_t k64KiB = 64 * 1024;
 
@@ -432,36 +449,40 @@ TEST_F(SettingsFile, FileOfExactly64KiBIsReadToItsLastLine) {
   std::string content(k64KiB, ' ');
   const std::string_view last_line = "\r\nBeep=1";
   content.replace(content.size() - last_line.size(), last_line.size(), last_line);
-  WriteBytes(path_, content);
+  WriteBytes(file_, content);
   LoadSettings(path_);
   EXPECT_TRUE(IsOptionOn(kBeepKey));
 }
 
 enum class Blocker {
   kFolder,
-  kFifo,
-  kDevice,
   kOneByteOver,
   kSparseGigabyte,
+#ifndef _WIN32
+  kFifo,
+  kDevice,
   // A kernel file that gives its size as 0 and holds megabytes: the read itself has to
   // stop, as for a file that grows after its size was looked at.
   kSizeNotTold,
+#endif
 };
 
 std::ostream& operator<<(std::ostream& os, Blocker blocker) {
   switch (blocker) {
     case Blocker::kFolder:
       return os << "folder";
-    case Blocker::kFifo:
-      return os << "FIFO";
-    case Blocker::kDevice:
-      return os << "device";
     case Blocker::kOneByteOver:
       return os << "OneByteOver64KiB";
     case Blocker::kSparseGigabyte:
       return os << "SparseGigabyte";
+#ifndef _WIN32
+    case Blocker::kFifo:
+      return os << "FIFO";
+    case Blocker::kDevice:
+      return os << "device";
     case Blocker::kSizeNotTold:
       return os << "SizeNotTold";
+#endif
   }
   return os;
 }
@@ -478,25 +499,26 @@ class UnreadableName : public SettingsFile, public testing::WithParamInterface<R
 
 TEST_P(UnreadableName, ThrowsAtOnceNamingThePathAndEmptiesTheStore) {
   const RefusedCase& c = GetParam();
-  const std::string earlier = (dir_ / "earlier.ini").string();
+  const fs::path earlier = dir_ / "earlier.ini";
   WriteBytes(earlier, "Beep=1\r\n");
-  LoadSettings(earlier);
+  LoadSettings(test::Utf8(earlier));
   switch (c.blocker) {
     case Blocker::kFolder:
-      fs::create_directory(path_);
+      fs::create_directory(file_);
       break;
+    case Blocker::kOneByteOver:
+      WriteBytes(file_, "Beep=1\r\n" + std::string(k64KiB + 1 - 8, ' '));
+      break;
+    case Blocker::kSparseGigabyte:
+      WriteBytes(file_, "Beep=1\r\n");
+      fs::resize_file(file_, std::uintmax_t{1} << 30);
+      break;
+#ifndef _WIN32
     case Blocker::kFifo:
       ASSERT_EQ(::mkfifo(path_.c_str(), 0644), 0) << std::strerror(errno);
       break;
     case Blocker::kDevice:
-      fs::create_symlink("/dev/null", path_);
-      break;
-    case Blocker::kOneByteOver:
-      WriteBytes(path_, "Beep=1\r\n" + std::string(k64KiB + 1 - 8, ' '));
-      break;
-    case Blocker::kSparseGigabyte:
-      WriteBytes(path_, "Beep=1\r\n");
-      fs::resize_file(path_, std::uintmax_t{1} << 30);
+      fs::create_symlink("/dev/null", file_);
       break;
     case Blocker::kSizeNotTold: {
       const fs::path symbols = "/proc/kallsyms";
@@ -504,9 +526,10 @@ TEST_P(UnreadableName, ThrowsAtOnceNamingThePathAndEmptiesTheStore) {
       if (!fs::is_regular_file(symbols, error) || fs::file_size(symbols, error) != 0 || error) {
         GTEST_SKIP() << symbols << " is missing here, or not a file that hides its size";
       }
-      fs::create_symlink(symbols, path_);
+      fs::create_symlink(symbols, file_);
       break;
     }
+#endif
   }
 
   auto load = std::async(std::launch::async, [this]() -> std::optional<std::system_error> {
@@ -518,9 +541,11 @@ TEST_P(UnreadableName, ThrowsAtOnceNamingThePathAndEmptiesTheStore) {
     return std::nullopt;
   });
   if (load.wait_for(kPromptLimit) != std::future_status::ready) {
+#ifndef _WIN32
     // Give a reader stuck on the FIFO a writer, so that the test fails instead of hanging.
     const int writer = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
     if (writer >= 0) ::close(writer);
+#endif
     ADD_FAILURE() << "LoadSettings blocked on a " << c.blocker;
   }
   const std::optional<std::system_error> error = load.get();
@@ -539,21 +564,26 @@ TEST_P(UnreadableName, ThrowsAtOnceNamingThePathAndEmptiesTheStore) {
 const std::string kNotAFile = "nie jest zwykłym plikiem";
 const std::string kTooLarge = "za duży (ponad 64 KiB)";
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, UnreadableName,
-    testing::Values(RefusedCase{Blocker::kFolder, SettingsError::kNotRegularFile, kNotAFile},
-                    RefusedCase{Blocker::kFifo, SettingsError::kNotRegularFile, kNotAFile},
-                    RefusedCase{Blocker::kDevice, SettingsError::kNotRegularFile, kNotAFile},
-                    RefusedCase{Blocker::kOneByteOver, SettingsError::kTooLarge, kTooLarge},
-                    RefusedCase{Blocker::kSparseGigabyte, SettingsError::kTooLarge, kTooLarge},
-                    RefusedCase{Blocker::kSizeNotTold, SettingsError::kTooLarge, kTooLarge}),
-    testing::PrintToStringParamName());
+const std::vector<RefusedCase> kRefusedCases = {
+    RefusedCase{Blocker::kFolder, SettingsError::kNotRegularFile, kNotAFile},
+    RefusedCase{Blocker::kOneByteOver, SettingsError::kTooLarge, kTooLarge},
+    RefusedCase{Blocker::kSparseGigabyte, SettingsError::kTooLarge, kTooLarge},
+#ifndef _WIN32
+    RefusedCase{Blocker::kFifo, SettingsError::kNotRegularFile, kNotAFile},
+    RefusedCase{Blocker::kDevice, SettingsError::kNotRegularFile, kNotAFile},
+    RefusedCase{Blocker::kSizeNotTold, SettingsError::kTooLarge, kTooLarge},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableName, testing::ValuesIn(kRefusedCases),
+                         testing::PrintToStringParamName());
 
 const std::string kSavedTrueFalseTrue = "Clipboard=1\r\nMinimize=0\r\nBeep=1\r\n";
 
 struct FileIsCase {
   std::string name;
-  void (*make)(const fs::path& dir, const std::string& path);
+  // Puts what the row is about at `file` in the folder `dir`.
+  void (*make)(const fs::path& dir, const fs::path& file);
   bool expected;  // SettingsFileIs(path, true, false, true)
 };
 
@@ -562,59 +592,72 @@ std::ostream& operator<<(std::ostream& os, const FileIsCase& c) { return os << c
 class SettingsFileIsTable : public SettingsFile, public testing::WithParamInterface<FileIsCase> {};
 
 TEST_P(SettingsFileIsTable, TellsWhetherASaveIsDue) {
-  GetParam().make(dir_, path_);
+  GetParam().make(dir_, file_);
+  if (IsSkipped()) return;
   EXPECT_EQ(SettingsFileIs(path_, true, false, true), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SettingsFileIsTable,
-    testing::Values(
-        FileIsCase{
-            "SameStateSaved",
-            [](const fs::path&, const std::string& path) { SaveSettings(path, true, false, true); },
-            true},
-        FileIsCase{
-            "OtherStateSaved",
-            [](const fs::path&, const std::string& path) { SaveSettings(path, true, true, true); },
-            false},
-        // Only the bytes count; making it read-only again is not what a start-up save is for.
-        FileIsCase{
-            "SameBytesWritable",
-            [](const fs::path&, const std::string& path) { WriteBytes(path, kSavedTrueFalseTrue); },
-            true},
-        FileIsCase{"SameLinesEndingInLf",
-                   [](const fs::path&, const std::string& path) {
-                     WriteBytes(path, "Clipboard=1\nMinimize=0\nBeep=1\n");
-                   },
-                   false},
-        FileIsCase{"SameLinesAndAnEmptyOne",
-                   [](const fs::path&, const std::string& path) {
-                     WriteBytes(path, kSavedTrueFalseTrue + "\r\n");
-                   },
-                   false},
-        FileIsCase{"SameLinesThenPastTheBound",
-                   [](const fs::path&, const std::string& path) {
-                     WriteBytes(path, kSavedTrueFalseTrue + std::string(k64KiB, '\0'));
-                   },
-                   false},
-        FileIsCase{"Missing", [](const fs::path&, const std::string&) {}, false},
-        FileIsCase{"LinkToTheSavedFile",
-                   [](const fs::path& dir, const std::string& path) {
-                     SaveSettings((dir / "real.ini").string(), true, false, true);
-                     fs::create_symlink("real.ini", path);
-                   },
-                   true},
-        FileIsCase{"Folder",
-                   [](const fs::path&, const std::string& path) { fs::create_directory(path); },
-                   false},
-        FileIsCase{"Fifo",
-                   [](const fs::path&, const std::string& path) {
-                     ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << std::strerror(errno);
-                   },
-                   false}),
-    [](const testing::TestParamInfo<FileIsCase>& row) { return row.param.name; });
+const std::vector<FileIsCase> kFileIsCases = {
+    FileIsCase{"SameStateSaved",
+               [](const fs::path&, const fs::path& file) {
+                 SaveSettings(test::Utf8(file), true, false, true);
+               },
+               true},
+    FileIsCase{"OtherStateSaved",
+               [](const fs::path&, const fs::path& file) {
+                 SaveSettings(test::Utf8(file), true, true, true);
+               },
+               false},
+    // Only the bytes count; making it read-only again is not what a start-up save is for.
+    FileIsCase{"SameBytesWritable",
+               [](const fs::path&, const fs::path& file) { WriteBytes(file, kSavedTrueFalseTrue); },
+               true},
+    FileIsCase{"SameLinesEndingInLf",
+               [](const fs::path&, const fs::path& file) {
+                 WriteBytes(file, "Clipboard=1\nMinimize=0\nBeep=1\n");
+               },
+               false},
+    FileIsCase{"SameLinesAndAnEmptyOne",
+               [](const fs::path&, const fs::path& file) {
+                 WriteBytes(file, kSavedTrueFalseTrue + "\r\n");
+               },
+               false},
+    FileIsCase{"SameLinesThenPastTheBound",
+               [](const fs::path&, const fs::path& file) {
+                 WriteBytes(file, kSavedTrueFalseTrue + std::string(k64KiB, '\0'));
+               },
+               false},
+    FileIsCase{"Missing", [](const fs::path&, const fs::path&) {}, false},
+    FileIsCase{"LinkToTheSavedFile",
+               [](const fs::path& dir, const fs::path& file) {
+                 SaveSettings(test::Utf8(dir / "real.ini"), true, false, true);
+                 MakeSymlinkOrSkip("real.ini", file);
+               },
+               true},
+    FileIsCase{"Folder", [](const fs::path&, const fs::path& file) { fs::create_directory(file); },
+               false},
+#ifndef _WIN32
+    FileIsCase{"Fifo",
+               [](const fs::path&, const fs::path& file) {
+                 ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0) << std::strerror(errno);
+               },
+               false},
+#endif
+};
 
-enum class EntryKind { kFile, kLink, kFolder, kOtherUsersFile };
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsFileIsTable, testing::ValuesIn(kFileIsCases),
+                         [](const testing::TestParamInfo<FileIsCase>& row) {
+                           return row.param.name;
+                         });
+
+enum class EntryKind {
+  kFile,
+  kLink,
+  kFolder,
+#ifndef _WIN32
+  kOtherUsersFile,
+#endif
+};
 
 struct StaleCase {
   std::string name;
@@ -633,7 +676,7 @@ class StaleTemporaryFiles : public SettingsFile, public testing::WithParamInterf
 
 TEST_P(StaleTemporaryFiles, OnlyOursLeftBehindGo) {
   const StaleCase& c = GetParam();
-  const fs::path entry = dir_ / c.entry;
+  const fs::path entry = dir_ / test::PathFromUtf8(c.entry);
   const fs::path elsewhere = dir_ / "elsewhere.txt";
   WriteBytes(elsewhere, "keep me\n");
   MakeOlder(elsewhere, c.written_ago);
@@ -642,11 +685,13 @@ TEST_P(StaleTemporaryFiles, OnlyOursLeftBehindGo) {
       WriteBytes(entry, "Clipboard=1\r\n");
       break;
     case EntryKind::kLink:
-      fs::create_symlink(elsewhere.filename(), entry);
+      MakeSymlinkOrSkip(elsewhere.filename(), entry);
+      if (IsSkipped()) return;
       break;
     case EntryKind::kFolder:
       fs::create_directory(entry);
       break;
+#ifndef _WIN32
     case EntryKind::kOtherUsersFile: {
       if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
       const passwd* nobody = ::getpwnam("nobody");
@@ -655,6 +700,7 @@ TEST_P(StaleTemporaryFiles, OnlyOursLeftBehindGo) {
       ASSERT_EQ(::chown(entry.c_str(), nobody->pw_uid, nobody->pw_gid), 0) << std::strerror(errno);
       break;
     }
+#endif
   }
   MakeOlder(entry, c.written_ago);
 
@@ -667,36 +713,39 @@ TEST_P(StaleTemporaryFiles, OnlyOursLeftBehindGo) {
 using std::chrono::seconds;
 const std::string kOurs = ".kwotomat.ini.aZ09xY";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StaleTemporaryFiles,
-    testing::Values(StaleCase{"OursAfterAMinute", kOurs, EntryKind::kFile, seconds(61),
-                              kStaleTemporaryAge, true},
-                    StaleCase{"OursWithinAMinute", kOurs, EntryKind::kFile, seconds(50),
-                              kStaleTemporaryAge, false},
-                    StaleCase{"OursJustWrittenWithNoAgeBound", kOurs, EntryKind::kFile, seconds(0),
-                              seconds(0), true},
-                    StaleCase{"FiveRandomLetters", ".kwotomat.ini.aZ09x", EntryKind::kFile,
-                              seconds(120), kStaleTemporaryAge, false},
-                    StaleCase{"SevenRandomLetters", ".kwotomat.ini.aZ09xYz", EntryKind::kFile,
-                              seconds(120), kStaleTemporaryAge, false},
-                    StaleCase{"LetterOutsideTheAlphabet", ".kwotomat.ini.aZ09x_", EntryKind::kFile,
-                              seconds(120), kStaleTemporaryAge, false},
-                    // Six bytes, but a two-byte letter among them.
-                    StaleCase{"NonAsciiLetter", ".kwotomat.ini.aZ09ż", EntryKind::kFile,
-                              seconds(120), kStaleTemporaryAge, false},
-                    StaleCase{"NoLeadingDot", "kwotomat.ini.aZ09xY", EntryKind::kFile, seconds(120),
-                              kStaleTemporaryAge, false},
-                    StaleCase{"AnotherFilesTemporary", ".other.ini.aZ09xY", EntryKind::kFile,
-                              seconds(120), kStaleTemporaryAge, false},
-                    StaleCase{"TheSettingsFileItself", "kwotomat.ini", EntryKind::kFile,
-                              seconds(120), seconds(0), false},
-                    StaleCase{"LinkUnderOurName", kOurs, EntryKind::kLink, seconds(120),
-                              kStaleTemporaryAge, false},
-                    StaleCase{"FolderUnderOurName", kOurs, EntryKind::kFolder, seconds(120),
-                              kStaleTemporaryAge, false},
-                    StaleCase{"AnotherUsersFileUnderOurName", kOurs, EntryKind::kOtherUsersFile,
-                              seconds(120), kStaleTemporaryAge, false}),
-    [](const testing::TestParamInfo<StaleCase>& row) { return row.param.name; });
+const std::vector<StaleCase> kStaleCases = {
+    StaleCase{"OursAfterAMinute", kOurs, EntryKind::kFile, seconds(61), kStaleTemporaryAge, true},
+    StaleCase{"OursWithinAMinute", kOurs, EntryKind::kFile, seconds(50), kStaleTemporaryAge, false},
+    StaleCase{"OursJustWrittenWithNoAgeBound", kOurs, EntryKind::kFile, seconds(0), seconds(0),
+              true},
+    StaleCase{"FiveRandomLetters", ".kwotomat.ini.aZ09x", EntryKind::kFile, seconds(120),
+              kStaleTemporaryAge, false},
+    StaleCase{"SevenRandomLetters", ".kwotomat.ini.aZ09xYz", EntryKind::kFile, seconds(120),
+              kStaleTemporaryAge, false},
+    StaleCase{"LetterOutsideTheAlphabet", ".kwotomat.ini.aZ09x_", EntryKind::kFile, seconds(120),
+              kStaleTemporaryAge, false},
+    // Six bytes, but a two-byte letter among them.
+    StaleCase{"NonAsciiLetter", ".kwotomat.ini.aZ09ż", EntryKind::kFile, seconds(120),
+              kStaleTemporaryAge, false},
+    StaleCase{"NoLeadingDot", "kwotomat.ini.aZ09xY", EntryKind::kFile, seconds(120),
+              kStaleTemporaryAge, false},
+    StaleCase{"AnotherFilesTemporary", ".other.ini.aZ09xY", EntryKind::kFile, seconds(120),
+              kStaleTemporaryAge, false},
+    StaleCase{"TheSettingsFileItself", "kwotomat.ini", EntryKind::kFile, seconds(120), seconds(0),
+              false},
+    StaleCase{"LinkUnderOurName", kOurs, EntryKind::kLink, seconds(120), kStaleTemporaryAge, false},
+    StaleCase{"FolderUnderOurName", kOurs, EntryKind::kFolder, seconds(120), kStaleTemporaryAge,
+              false},
+#ifndef _WIN32
+    StaleCase{"AnotherUsersFileUnderOurName", kOurs, EntryKind::kOtherUsersFile, seconds(120),
+              kStaleTemporaryAge, false},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StaleTemporaryFiles, testing::ValuesIn(kStaleCases),
+                         [](const testing::TestParamInfo<StaleCase>& row) {
+                           return row.param.name;
+                         });
 
 TEST_F(SettingsFile, SaveRemovesStaleTemporaryFilesAndKeepsFreshOnes) {
   WriteBytes(dir_ / ".kwotomat.ini.Stale1", "Beep=1\r\n");
@@ -726,48 +775,41 @@ TEST_F(SettingsFile, KilledSavesLeaveAWholeFileAndNoLitter) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> delay_us(0, 4000);
   std::uniform_int_distribution<int> first_state(0, 7);
-  const std::string dir = dir_.string();
+  const std::string dir = test::Utf8(dir_);
 
   int whole = 0;
+  int whole_writable = 0;
   int litter_made = 0;
   int litter_left = 0;
   std::set<std::string> states_seen;
   for (int kill = 0; kill < kKills; ++kill) {
-    int ready[2];
-    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0) << std::strerror(errno);
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_adddup2(&actions, ready[1], STDOUT_FILENO);
     const std::string state = std::to_string(first_state(random));
-    std::string program = SETTINGS_SAVER_PATH;
-    std::vector<char*> argv = {program.data(), const_cast<char*>(dir.c_str()),
-                               const_cast<char*>(state.c_str()), nullptr};
-    pid_t saver = 0;
-    const int spawned =
-        ::posix_spawn(&saver, program.c_str(), &actions, nullptr, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::close(ready[1]);
-    ASSERT_EQ(spawned, 0) << std::strerror(spawned);
+    test::Child saver(SETTINGS_SAVER_PATH, {dir, state}, {},
+                      {test::Inherited(), test::ThroughPipe(), test::Inherited()});
+    ASSERT_EQ(saver.failure(), "");
+    const bool started = test::ReadableWithin(saver.output(), kStartLimit);
+    if (started) std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+    saver.Kill();
+    const int status = saver.Wait();
+    ASSERT_TRUE(started) << "the saver did not save within " << kStartLimit.count() << " s";
+    ASSERT_EQ(status, test::kKilledStatus) << "the saver stopped by itself, see above";
 
-    pollfd started{ready[0], POLLIN, 0};
-    const int polled =
-        ::poll(&started, 1, static_cast<int>(kStartLimit / std::chrono::milliseconds(1)));
-    ::close(ready[0]);
-    if (polled == 1) std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
-    ::kill(saver, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
-    ASSERT_EQ(polled, 1) << "the saver did not save within " << kStartLimit.count() << " s";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        << "the saver stopped by itself (wait status " << status << "), see above";
-
-    const std::string content = ReadBytes(path_);
-    if (saved_states.contains(content) && ModeOf(path_) == 0444U) {
+    const std::string content = ReadBytes(file_);
+    const std::string access = AccessOf(file_);
+    if (saved_states.contains(content) && access == kSavedAccess) {
       ++whole;
       states_seen.insert(content);
+#ifdef _WIN32
+    } else if (saved_states.contains(content) && access == "writable") {
+      // Where the rename that ignores the read-only attribute is refused (older Windows,
+      // wine), a save clears the old file's attribute right before the move; a kill between
+      // the two leaves that file whole but writable until the next save.
+      ++whole_writable;
+      states_seen.insert(content);
+#endif
     } else {
-      ADD_FAILURE() << "after kill " << kill << " the file holds \"" << Escaped(content)
-                    << "\" with mode " << std::oct << ModeOf(path_) << std::dec;
+      ADD_FAILURE() << "after kill " << kill << " the file holds \"" << Escaped(content) << "\", "
+                    << access;
     }
     const Names after_kill = Entries();
     litter_made += static_cast<int>(after_kill.size()) - 1;
@@ -777,9 +819,10 @@ TEST_F(SettingsFile, KilledSavesLeaveAWholeFileAndNoLitter) {
     EXPECT_EQ(after_removal, kOnlySettings) << "after kill " << kill;
   }
   std::cout << "[ figures  ] kills " << kKills << ", whole read-only files " << whole
-            << ", states seen " << states_seen.size() << ", temporary files left by kills "
-            << litter_made << ", left after removal " << litter_left << " (seed " << seed << ")\n";
-  EXPECT_EQ(whole, kKills);
+            << ", whole writable files " << whole_writable << ", states seen " << states_seen.size()
+            << ", temporary files left by kills " << litter_made << ", left after removal "
+            << litter_left << " (seed " << seed << ")\n";
+  EXPECT_EQ(whole + whole_writable, kKills);
   EXPECT_EQ(litter_left, 0);
 }
 
@@ -790,15 +833,131 @@ TEST_F(SettingsFile, DefaultPathIsInTheWorkingDirectoryAtCallTime) {
   fs::current_path(previous);
 
   EXPECT_TRUE(fs::path(path).is_absolute()) << path;
-  EXPECT_TRUE(path.ends_with(fs::path::preferred_separator + "kwotomat.ini"s)) << path;
+  EXPECT_TRUE(path.ends_with(kSeparator + "kwotomat.ini"s)) << path;
   SaveSettings(path, true, true, true);
   EXPECT_EQ(Entries(), kOnlySettings);
 }
 
 TEST(SettingsPathIn, AppendsTheFileName) {
-  EXPECT_EQ(SettingsPathIn("folder"), "folder/kwotomat.ini");
+  EXPECT_EQ(SettingsPathIn("folder"), "folder"s + kSeparator + "kwotomat.ini");
   EXPECT_EQ(SettingsPathIn("/"), "/kwotomat.ini");
 }
+
+// The path is UTF-8 in the settings API and UTF-16 to Windows; a folder name with Polish
+// letters must survive both ways, save after save over the read-only file.
+TEST_F(SettingsFile, SavesTwiceInAFolderWithPolishLetters) {
+  const fs::path folder = dir_ / test::PathFromUtf8("Faktury żółte");
+  ASSERT_TRUE(fs::create_directory(folder));
+  const fs::path file = folder / "kwotomat.ini";
+  const std::string path = test::Utf8(file);
+
+  SaveSettings(path, true, false, true);
+  SaveSettings(path, false, true, false);
+
+  EXPECT_EQ(ReadBytes(file), "Clipboard=0\r\nMinimize=1\r\nBeep=0\r\n");
+  EXPECT_EQ(AccessOf(file), kSavedAccess);
+  EXPECT_TRUE(SettingsFileIs(path, false, true, false));
+  LoadSettings(path);
+  EXPECT_TRUE(IsOptionOn(kMinimizeKey));
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.push_back(test::Utf8(entry.path().filename()));
+  }
+  EXPECT_EQ(names, kOnlySettings);
+}
+
+#ifdef _WIN32
+using settings_file::ReplaceWay;
+
+struct WayCase {
+  std::string name;
+  ReplaceWay way;
+};
+
+std::ostream& operator<<(std::ostream& os, const WayCase& c) { return os << c.name; }
+
+class ReplaceWays : public SettingsFile, public testing::WithParamInterface<WayCase> {};
+
+// Each way replaces the read-only file twice in a row, or, for the rename that a system
+// may not have, is refused as such a system refuses it and leaves everything as it was.
+TEST_P(ReplaceWays, ReplaceTheReadOnlyFileOrAreRefusedWholly) {
+  const ReplaceWay way = GetParam().way;
+  settings_file::WriteReadOnlyFile(path_, "Beep=1\r\n", ReplaceWay::kFirstAllowed);
+  for (const std::string content : {"Clipboard=1\r\n", "Minimize=1\r\n"}) {
+    try {
+      settings_file::WriteReadOnlyFile(path_, content, way);
+    } catch (const std::system_error& e) {
+      ASSERT_EQ(way, ReplaceWay::kRenameIgnoringReadOnly) << e.what();
+      const int code = e.code().value();
+      EXPECT_TRUE(code == ERROR_INVALID_PARAMETER || code == ERROR_NOT_SUPPORTED ||
+                  code == ERROR_INVALID_FUNCTION)
+          << e.what();
+      EXPECT_NE(std::string(e.what()).find("replacing the file"), std::string::npos) << e.what();
+      EXPECT_EQ(ReadBytes(file_), "Beep=1\r\n");
+      EXPECT_EQ(AccessOf(file_), kSavedAccess);
+      EXPECT_EQ(Entries(), kOnlySettings);
+      std::cout << "[ refused  ] this system has no rename that ignores the read-only "
+                   "attribute: "
+                << e.what() << "\n";
+      return;
+    }
+    EXPECT_EQ(ReadBytes(file_), content);
+    EXPECT_EQ(AccessOf(file_), kSavedAccess);
+    EXPECT_EQ(Entries(), kOnlySettings);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ReplaceWays,
+    testing::Values(WayCase{"FirstAllowed", ReplaceWay::kFirstAllowed},
+                    WayCase{"RenameIgnoringReadOnly", ReplaceWay::kRenameIgnoringReadOnly},
+                    WayCase{"ClearReadOnlyAndMove", ReplaceWay::kClearReadOnlyAndMove}),
+    [](const testing::TestParamInfo<WayCase>& row) { return row.param.name; });
+
+// Another program reading the old file without sharing its deletion: no way can replace it
+// then. The failed save leaves the old file byte for byte, read-only again after the move
+// cleared that, and no temporary file.
+TEST_P(ReplaceWays, FailedReplaceLeavesTheOldFileWholeAndNoTemporary) {
+  const ReplaceWay way = GetParam().way;
+  SaveSettings(path_, true, false, true);
+  const std::string before = ReadBytes(file_);
+  HANDLE reader = ::CreateFileW(file_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE) << "error " << ::GetLastError();
+  std::string message;
+  try {
+    settings_file::WriteReadOnlyFile(path_, "Beep=0\r\n", way);
+    ADD_FAILURE() << "the save went through";
+  } catch (const std::system_error& e) {
+    message = e.what();
+  }
+  ::CloseHandle(reader);
+
+  EXPECT_NE(message.find('"' + path_ + '"'), std::string::npos) << message;
+  EXPECT_NE(message.find("replacing the file"), std::string::npos) << message;
+  EXPECT_EQ(ReadBytes(file_), before);
+  EXPECT_EQ(AccessOf(file_), kSavedAccess);
+  EXPECT_EQ(Entries(), kOnlySettings);
+}
+
+// The system's reason for a file that cannot be opened, with the path, as for a file
+// without read permission elsewhere.
+TEST_F(SettingsFile, FileHeldWithoutSharingThrowsNamingThePath) {
+  WriteBytes(file_, "Beep=1\r\n");
+  HANDLE holder = ::CreateFileW(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE) << "error " << ::GetLastError();
+  try {
+    LoadSettings(path_);
+    ADD_FAILURE() << "LoadSettings did not throw";
+  } catch (const std::system_error& e) {
+    EXPECT_NE(std::string(e.what()).find('"' + path_ + '"'), std::string::npos) << e.what();
+    EXPECT_TRUE(e.code()) << e.what();
+  }
+  EXPECT_FALSE(SettingsFileIs(path_, false, false, true));
+  ::CloseHandle(holder);
+}
+#endif
 
 }  // namespace
 }  // namespace kwotomat

@@ -1,15 +1,14 @@
 // The built slownie program, run end to end with files or pipes as its standard streams.
 #include "cli/slownie.h"
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <locale.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#ifndef _WIN32
+#include <clocale>
+#endif
+
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
@@ -28,6 +27,7 @@
 #include "cli/tsv.h"
 #include "entry/entry.h"
 #include "kwotomat/version.h"
+#include "tests/portable.h"
 
 namespace kwotomat::cli {
 namespace {
@@ -36,7 +36,9 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 using testing::HasSubstr;
 
-constexpr const char* kSlownie = SLOWNIE_PATH;
+// A cross build gives a path without a drive; Windows completes it with the current one,
+// which under wine is the drive that maps the build folder.
+const fs::path kSlownie = fs::absolute(SLOWNIE_PATH);
 const std::string kPrompt(kEntryPrompt);
 constexpr auto kAnswerTimeout = std::chrono::seconds(10);
 
@@ -81,79 +83,36 @@ void WriteFile(const fs::path& path, std::string_view data) {
   return false;
 }
 
-// Starts slownie with `args` in an environment of just the given locale (and where locales
-// are looked up, when the test run has its own); -1 on failure.
-[[nodiscard]] pid_t Spawn(std::vector<std::string> args, const std::string& locale,
-                          const posix_spawn_file_actions_t* actions) {
-  args.insert(args.begin(), kSlownie);
-  std::vector<std::string> env = {"LC_ALL=" + locale};
+// The environment slownie runs in: the given locale, or none at all when `locale` is empty
+// (and where locales are looked up, when the test run has its own); on POSIX systems that
+// is the whole environment. Windows keeps the locale in the user's regional settings, so
+// there nothing is added: wine alone reads LC_ALL, and writes the locale it names into the
+// settings that every test running at the time shares.
+[[nodiscard]] std::vector<std::string> Environment([[maybe_unused]] const std::string& locale) {
+  std::vector<std::string> env;
+#ifndef _WIN32
+  if (!locale.empty()) env.push_back("LC_ALL=" + locale);
   if (const char* locpath = std::getenv("LOCPATH")) env.push_back("LOCPATH="s + locpath);
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& variable : env) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  const int error = posix_spawn(&pid, kSlownie, actions, nullptr, argv.data(), envp.data());
-  if (error != 0) {
-    ADD_FAILURE() << "posix_spawn " << kSlownie << ": " << std::strerror(error);
-    return -1;
-  }
-  return pid;
-}
-
-[[nodiscard]] int Wait(pid_t pid) {
-  if (pid < 0) return -1;
-  int wait_status = 0;
-  while (waitpid(pid, &wait_status, 0) < 0) {
-    if (errno != EINTR) {
-      ADD_FAILURE() << "waitpid: " << std::strerror(errno);
-      return -1;
-    }
-  }
-  return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -WTERMSIG(wait_status);
-}
-
-// One line from `fd`, LF included; nullopt when none arrives in time or the stream ends.
-[[nodiscard]] std::optional<std::string> ReadLine(int fd) {
-  const auto deadline = std::chrono::steady_clock::now() + kAnswerTimeout;
-  std::string line;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return std::nullopt;
-    pollfd ready{fd, POLLIN, 0};
-    const int polled = poll(&ready, 1, static_cast<int>(left.count()));
-    if (polled < 0 && errno == EINTR) continue;
-    if (polled <= 0) return std::nullopt;
-    char c = 0;
-    if (read(fd, &c, 1) != 1) return std::nullopt;
-    line += c;
-    if (c == '\n') return line;
-  }
+#endif
+  return env;
 }
 
 struct Redirects {
+  // Empty: as the test runs (POSIX systems: the C locale).
   std::string locale = "C";
   // Empty: a file holding the input.
   fs::path stdin_path;
   // Empty: a file that the outcome then reads.
   fs::path stdout_path;
+  // Open standard input for writing and standard output for reading, which fail.
+  bool wrong_way_round = false;
 };
 
 class SlownieTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "slownie_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-    dir_ = pattern;
-  }
+  void SetUp() override { dir_ = test::MakeTemporaryFolder("slownie_test_"); }
 
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  void TearDown() override { static_cast<void>(test::RemoveTree(dir_)); }
 
   // Runs slownie to its end with `input` as standard input.
   [[nodiscard]] Outcome Run(const std::vector<std::string>& args, std::string_view input,
@@ -165,14 +124,14 @@ class SlownieTest : public testing::Test {
     }
     const fs::path out = redirects.stdout_path.empty() ? dir_ / "out" : redirects.stdout_path;
     const fs::path err = dir_ / "err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (redirects.wrong_way_round) WriteFile(out, "");
+    test::Child slownie(kSlownie, args, Environment(redirects.locale),
+                        {redirects.wrong_way_round ? test::WritingTo(in) : test::ReadingFrom(in),
+                         redirects.wrong_way_round ? test::ReadingFrom(out) : test::WritingTo(out),
+                         test::WritingTo(err)});
+    EXPECT_EQ(slownie.failure(), "");
     Outcome outcome;
-    outcome.status = Wait(Spawn(args, redirects.locale, &actions));
-    posix_spawn_file_actions_destroy(&actions);
+    outcome.status = slownie.Wait();
     if (redirects.stdout_path.empty()) outcome.out = ReadFile(out);
     outcome.err = ReadFile(err);
     return outcome;
@@ -348,6 +307,44 @@ INSTANTIATE_TEST_SUITE_P(
                     "nr 12\tnr 12\t0\t" + kPrompt + "\n",
                     "niedozwolony znak „n”"}));
 
+// Polish letters, a no-break space and CR LF line ends, in arguments and on standard input:
+// the bytes out are the same on every system (on Windows the arguments come as UTF-16 and
+// the streams in binary mode).
+INSTANTIATE_TEST_SUITE_P(
+    PolishText, CommandTable,
+    testing::Values(
+        CommandCase{{"--tsv", "12,50 zł", "1\u00A0234,56", "żółć 😀"},
+                    "",
+                    1,
+                    "12,50 zł\t12,50\t0\t" + kPrompt +
+                        "\n"
+                        "1\u00A0234,56\t1\u00A0234,56\t1\tjeden tysiąc dwieście trzydzieści "
+                        "cztery złote i pięćdziesiąt sześć groszy\n"
+                        "żółć 😀\tżółć 😀\t0\t" +
+                        kPrompt + "\n",
+                    "slownie: argument 3: „żółć 😀” nie jest kwotą: niedozwolony znak „ż”\n"},
+        CommandCase{{"--lenient", "-d,", "12,50 zł", "nr 1\u00A0234,56 PLN", "żółć"},
+                    "",
+                    1,
+                    "dwanaście złotych i pięćdziesiąt groszy\n"
+                    "jeden tysiąc dwieście trzydzieści cztery złote i pięćdziesiąt sześć groszy\n"
+                    "\n",
+                    "slownie: argument 3: „żółć” nie jest kwotą\n"},
+        CommandCase{{"--lenient", "-d,"},
+                    "12,50 zł\r\n1\u00A0234,56\r\nżółw\r\n-7\r\n",
+                    1,
+                    "dwanaście złotych i pięćdziesiąt groszy\n"
+                    "jeden tysiąc dwieście trzydzieści cztery złote i pięćdziesiąt sześć groszy\n"
+                    "\n"
+                    "- siedem złotych i zero groszy\n",
+                    "slownie: wiersz 3: „żółw” nie jest kwotą\n"},
+        CommandCase{{},
+                    "1\u00A0234,56\r\n12 zł\r\n",
+                    1,
+                    "jeden tysiąc dwieście trzydzieści cztery złote i pięćdziesiąt sześć groszy\n"
+                    "\n",
+                    "slownie: wiersz 2: „12 zł” nie jest kwotą: niedozwolony znak „z”\n"}));
+
 // The currency, format and capital options, also with --lenient and --tsv.
 INSTANTIATE_TEST_SUITE_P(
     Currencies, CommandTable,
@@ -414,9 +411,14 @@ TEST_F(SlownieTest, HelpAndVersion) {
 
 TEST_F(SlownieTest, DefaultSeparatorFollowsAPolishLocale) {
   constexpr const char* kPolish = "pl_PL.UTF-8";
-  const locale_t polish = newlocale(LC_NUMERIC_MASK, kPolish, static_cast<locale_t>(0));
-  if (polish == static_cast<locale_t>(0)) GTEST_SKIP() << kPolish << " is not installed";
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows takes the separator from the user's regional settings, which a "
+                  "test must not change; DefaultSeparatorIsTheUsersOwn stands for this here";
+#else
+  const locale_t polish = newlocale(LC_NUMERIC_MASK, kPolish, nullptr);
+  if (polish == nullptr) GTEST_SKIP() << kPolish << " is not installed";
   freelocale(polish);
+#endif
   Redirects redirects;
   redirects.locale = kPolish;
   const Outcome outcome = Run({"--lenient", "7,5", "7.5"}, "", redirects);
@@ -424,6 +426,36 @@ TEST_F(SlownieTest, DefaultSeparatorFollowsAPolishLocale) {
   EXPECT_EQ(outcome.out, "siedem złotych i pięćdziesiąt groszy\n\n");
 }
 
+#ifdef _WIN32
+// Without -d the separator is the one of the user's regional settings, whatever they are.
+TEST_F(SlownieTest, DefaultSeparatorIsTheUsersOwn) {
+  wchar_t users[4] = {};
+  ASSERT_GT(::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, users, 4), 0);
+  const bool comma = std::wstring_view(users) == L",";
+  const Outcome outcome = Run({"--lenient", "7,5", "7.5"}, "");
+  EXPECT_EQ(outcome.status, 1) << outcome;
+  EXPECT_EQ(outcome.out, comma ? "siedem złotych i pięćdziesiąt groszy\n\n"
+                               : "\nsiedem złotych i pięćdziesiąt groszy\n");
+}
+#endif
+
+// Standard streams that the program cannot use: output open for reading only, input for
+// writing only.
+TEST_F(SlownieTest, StreamOpenTheWrongWayExitsTwoNamingTheReason) {
+  Redirects redirects;
+  redirects.wrong_way_round = true;
+  const Outcome write = Run({"5"}, "", redirects);
+  EXPECT_EQ(write.status, 2) << write;
+  EXPECT_EQ(write.err,
+            "slownie: błąd zapisu na standardowe wyjście: "s + std::strerror(EBADF) + "\n");
+
+  const Outcome read = Run({}, "", redirects);
+  EXPECT_EQ(read.status, 2) << read;
+  EXPECT_EQ(read.err,
+            "slownie: błąd odczytu standardowego wejścia: "s + std::strerror(EBADF) + "\n");
+}
+
+#ifndef _WIN32
 TEST_F(SlownieTest, WriteErrorExitsTwoNamingTheReason) {
   const fs::path full = "/dev/full";
   if (!fs::exists(full)) GTEST_SKIP() << full << " does not exist here";
@@ -453,6 +485,7 @@ TEST_F(SlownieTest, ReadErrorExitsTwoNamingTheReason) {
   EXPECT_EQ(outcome.err,
             "slownie: błąd odczytu standardowego wejścia: "s + std::strerror(EISDIR) + "\n");
 }
+#endif
 
 TEST_F(SlownieTest, OverLongLineIsAnsweredAsNotAnAmount) {
   // Exactly the cap is still held whole; the blanks trim away.
@@ -476,36 +509,23 @@ TEST_F(SlownieTest, OverLongLineIsAnsweredAsNotAnAmount) {
 
 // A person at a terminal or a coprocess gets each answer before writing the next line.
 TEST_F(SlownieTest, AnswersEachLineBeforeTheNextArrives) {
-  int to_child[2];
-  int from_child[2];
-  ASSERT_EQ(pipe(to_child), 0);
-  ASSERT_EQ(pipe(from_child), 0);
-  const std::string err = (dir_ / "err").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  for (const int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) {
-    posix_spawn_file_actions_addclose(&actions, fd);
-  }
-  const pid_t pid = Spawn({"-d,"}, "C", &actions);
-  posix_spawn_file_actions_destroy(&actions);
-  close(to_child[0]);
-  close(from_child[1]);
+  const fs::path err = dir_ / "err";
+  test::Child slownie(kSlownie, {"-d,"}, Environment("C"),
+                      {test::ThroughPipe(), test::ThroughPipe(), test::WritingTo(err)});
+  ASSERT_EQ(slownie.failure(), "");
 
   const std::vector<std::pair<std::string, std::string>> exchange = {
       {"12,50\n", "dwanaście złotych i pięćdziesiąt groszy\n"},
       {"abc\r\n", "\n"},
       {"-3\n", "- trzy złote i zero groszy\n"}};
   for (const auto& [line, answer] : exchange) {
-    ASSERT_EQ(write(to_child[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    EXPECT_EQ(ReadLine(from_child[0]), answer) << "after \"" << EscapeField(line) << "\"";
+    ASSERT_TRUE(test::WriteToPipe(slownie.input(), line));
+    EXPECT_EQ(test::ReadLineWithin(slownie.output(), kAnswerTimeout), answer)
+        << "after \"" << EscapeField(line) << "\"";
   }
-  close(to_child[1]);
-  EXPECT_EQ(ReadLine(from_child[0]), std::nullopt);
-  close(from_child[0]);
-  EXPECT_EQ(Wait(pid), 1);
+  slownie.CloseInput();
+  EXPECT_EQ(test::ReadLineWithin(slownie.output(), kAnswerTimeout), std::nullopt);
+  EXPECT_EQ(slownie.Wait(), 1);
   EXPECT_EQ(ReadFile(err), "slownie: wiersz 2: „abc” nie jest kwotą: niedozwolony znak „a”\n");
 }
 
