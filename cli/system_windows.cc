@@ -1,3 +1,4 @@
+// slownie's arguments, decimal separator and standard streams on Windows.
 #include "cli/system_windows.h"
 
 #ifndef NOMINMAX

@@ -1,3 +1,4 @@
+// Console input and output as UTF-16, and the conversions to and from UTF-8, on Windows.
 #include "io/console_windows.h"
 
 #ifndef NOMINMAX
