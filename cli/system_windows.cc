@@ -1,18 +1,12 @@
 // slownie's arguments, decimal separator and standard streams on Windows.
 #include "cli/system_windows.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include "cli/options.h"
 #include "io/console_windows.h"
+#include "io/windows.h"
 
 namespace kwotomat::cli {
 

@@ -1,18 +1,13 @@
 // Console input and output as UTF-16, and the conversions to and from UTF-8, on Windows.
 #include "io/console_windows.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <io.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+
+#include "io/windows.h"
 
 namespace kwotomat::io {
 

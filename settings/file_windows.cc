@@ -1,11 +1,5 @@
 // The settings file on Windows.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "io/windows.h"
 // After windows.h, which it needs.
 #include <aclapi.h>
 
