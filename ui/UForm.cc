@@ -13,6 +13,7 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 #include <system_error>
 
 #include "entry/entry.h"
@@ -20,6 +21,7 @@
 #include "spell/text.h"
 #include "titles/titles.h"
 #include "ui/Uabout.h"
+#include "ui/amount_edit.h"
 #include "ui/clipboard.h"
 #include "ui/place.h"
 
@@ -32,6 +34,10 @@ constexpr char kClipboardCaption[] =
     "&Uaktywniaj program Kwotomat w momencie kopiowania do schowka";
 constexpr char kMinimizeCaption[] = "&Minimalizuj program Kwotomat do paska przy starcie";
 constexpr char kBeepCaption[] = "&Sygnał przy skopiowaniu do schowka";
+constexpr char kFocusOnlyNotice[] =
+    "Na tym pulpicie program Kwotomat widzi zmiany w schowku tylko wtedy, gdy jego okno "
+    "jest aktywne.\n\nKwota skopiowana w innym programie zostanie zamieniona na słowa, "
+    "gdy przejdziesz do okna programu Kwotomat.";
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
@@ -96,7 +102,7 @@ void TfrmForm1::BuildControls() {
   auto* label1 = Place<QLabel>(gbWords, "Label1", {28, 22, 36, 17});
   auto* label2 = Place<QLabel>(gbWords, "Label2", {10, 46, 42, 13});
   PlaceLine(gbWords, "Bevel2", {52, 52, 307, 7});
-  eWords = Place<QLineEdit>(gbWords, "eWords", {66, 20, 141, 21});
+  eWords = Place<AmountEdit>(gbWords, "eWords", {66, 20, 141, 21});
   mWords = Place<QPlainTextEdit>(gbWords, "mWords", {10, 66, 363, 99});
   btnOK = Place<QPushButton>(gbWords, "btnOK", {266, 18, 75, 25});
   gbOptions = Place<QGroupBox>(this, "gbOptions", {10, 228, 385, 81});
@@ -149,6 +155,8 @@ void TfrmForm1::BuildControls() {
   btnExit->setIcon(QIcon(":/images/exit.png"));
   btnExit->setText(QStringLiteral("&Wyjście"));
   btnExit->setAutoDefault(true);
+  // Our own words come back without a round trip to the clipboard.
+  eWords->SetPasteSource([this] { return clipboard_->TextForPaste(); });
 }
 
 void TfrmForm1::ConnectHandlers() {
@@ -246,6 +254,7 @@ void TfrmForm1::FormClose() {
 }
 
 void TfrmForm1::eWordsChange() {
+  if (!ticking_) tick_settled_ = false;
   btnOK->setEnabled(!TrimView(eWords->text().toStdString()).empty());
   mWords->clear();
 }
@@ -272,11 +281,42 @@ void TfrmForm1::btnOKClick() {
 
 void TfrmForm1::TimerConvertTimer() {
   if (!cbClipboard->isChecked()) return;
+  // While another program's new copy is on its way, what the field holds (and what the
+  // user types meanwhile) stays; the copy is taken at the first tick after it arrives.
+  if (clipboard_->Pending()) return;
+  if (TickWouldChangeNothing()) return;
+  // What the tick takes; its own write of the words is a change the next tick must see.
+  const int revision = clipboard_->revision();
+  ticking_ = true;
   eWords->clear();
   // Inserting is what a paste does: plain text, cut at the field's limit.
   const QString pasted = clipboard_->PasteText();
   if (!pasted.isEmpty()) eWords->insert(pasted);
   btnOKClick();
+  ticking_ = false;
+  tick_settled_ = true;
+  settled_revision_ = revision;
+}
+
+bool TfrmForm1::TickWouldChangeNothing() const {
+  // The same clipboard text into an untouched field gives the same result box, the same
+  // (absent) clipboard write and beep, the same selection and focus: an idle watcher
+  // costs no repaint.
+  if (!tick_settled_ || settled_revision_ != clipboard_->revision()) return false;
+  if (focusWidget() != eWords) return false;
+  return eWords->selectedText() == eWords->text() && !mWords->toPlainText().isEmpty();
+}
+
+void TfrmForm1::NoticeFocusOnly() {
+  if (focus_only_noticed_ || !clipboard_->FocusOnly()) return;
+  focus_only_noticed_ = true;
+  // From the loop, so that during the start the box comes over the shown window.
+  QTimer::singleShot(0, this, [this] {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Kwotomat"),
+                    QString::fromUtf8(kFocusOnlyNotice), QMessageBox::Ok, this);
+    box.setObjectName("focusOnlyNotice");
+    box.exec();
+  });
 }
 
 void TfrmForm1::TimerMinimizeTimer() {
@@ -285,8 +325,11 @@ void TfrmForm1::TimerMinimizeTimer() {
 }
 
 void TfrmForm1::cbClipboardClick() {
+  tick_settled_ = false;
+  clipboard_->SetWatching(cbClipboard->isChecked());
   if (cbClipboard->isChecked()) {
     TimerConvert->start(kWatchIntervalMs);
+    NoticeFocusOnly();
   } else {
     TimerConvert->stop();
   }

@@ -16,6 +16,8 @@
 #include <functional>
 #include <string>
 
+#include "ui/amount_edit.h"
+
 namespace kwotomat {
 
 class TfrmAbout;
@@ -52,7 +54,7 @@ class TfrmForm1 : public QWidget {
   QTimer* TimerMinimize;
   QLabel* Panel1;
   QGroupBox* gbWords;
-  QLineEdit* eWords;
+  AmountEdit* eWords;
   QPlainTextEdit* mWords;
   QPushButton* btnOK;
   QGroupBox* gbOptions;
@@ -86,6 +88,11 @@ class TfrmForm1 : public QWidget {
   void btnExitClick();
   void btnAboutClick();
 
+  // True when a tick would leave the window exactly as the previous tick left it.
+  [[nodiscard]] bool TickWouldChangeNothing() const;
+  // Once per run, where the desktop shows copies only to the active window.
+  void NoticeFocusOnly();
+
   void SaveOptions();
   // The one save of the start, once every option is restored, and only when it is due.
   void SaveRestoredOptions();
@@ -101,6 +108,10 @@ class TfrmForm1 : public QWidget {
   bool restoring_ = false;
   bool start_error_shown_ = false;
   bool settings_freed_ = false;
+  bool ticking_ = false;
+  bool tick_settled_ = false;
+  int settled_revision_ = 0;
+  bool focus_only_noticed_ = false;
 };
 
 // The regional decimal separator of the user's locale, ',' or '.'.

@@ -1,61 +1,63 @@
 #include "ui/clipboard.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
+#include <QRegularExpression>
 
 namespace kwotomat {
 
-namespace {
-
-// Set by password managers on Linux desktops; the value "secret" asks watchers to look away.
-constexpr char kKdePasswordHint[] = "x-kde-passwordManagerHint";
-// Its Windows counterpart: a registered format whose mere presence says the same.
-constexpr char kWindowsExcludeFormat[] = "ExcludeClipboardContentFromMonitorProcessing";
-
-}  // namespace
-
-bool IsMarkedSecret(const QMimeData* data) {
-  if (data == nullptr) return false;
-  const QStringList formats = data->formats();
-  for (const QString& format : formats) {
-    if (format.contains(QLatin1String(kWindowsExcludeFormat))) return true;
-  }
-  return formats.contains(QLatin1String(kKdePasswordHint)) &&
-         data->data(QLatin1String(kKdePasswordHint)).trimmed() == "secret";
+QString FirstLine(const QString& text) {
+  const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+  return end < 0 ? text : text.left(end);
 }
 
-ClipboardSource::ClipboardSource(int paste_limit, QObject* parent)
-    : QObject(parent), clipboard_(QGuiApplication::clipboard()), paste_limit_(paste_limit) {
-  connect(clipboard_, &QClipboard::dataChanged, this, &ClipboardSource::Changed);
+ClipboardSource::ClipboardSource(int paste_limit, QObject* parent,
+                                 std::unique_ptr<ClipboardBackend> backend)
+    : QObject(parent),
+      backend_(backend ? std::move(backend) : MakeClipboardBackend()),
+      paste_limit_(paste_limit) {
+  connect(backend_.get(), &ClipboardBackend::Changed, this, &ClipboardSource::Changed);
+  connect(backend_.get(), &ClipboardBackend::Fetched, this, &ClipboardSource::Fetched);
+  connect(backend_.get(), &ClipboardBackend::Abandoned, this, [this] { pending_ = false; });
 }
 
-QString ClipboardSource::PasteText() {
-  if (stale_) Fetch();
-  return kept_;
+ClipboardSource::~ClipboardSource() = default;
+
+void ClipboardSource::SetWatching(bool on) {
+  watching_ = on;
+  if (!on) pending_ = false;
+  backend_->SetWatching(on);
+}
+
+QString ClipboardSource::TextForPaste() const {
+  if (owned_) return own_;
+  return QGuiApplication::clipboard()->text();
 }
 
 void ClipboardSource::Write(const QString& text) {
-  writing_ = true;
-  clipboard_->setText(text);
-  writing_ = false;
-  // Our own text needs no round trip; the paste keeps its beginning.
-  kept_ = text.left(paste_limit_);
-  stale_ = false;
+  owned_ = true;
+  own_ = text;
+  pending_ = false;
+  backend_->Write(text);
+  Keep(text);
 }
 
 void ClipboardSource::Changed() {
-  if (!writing_) stale_ = true;
+  owned_ = false;
+  own_.clear();
+  pending_ = watching_;
 }
 
-void ClipboardSource::Fetch() {
-  stale_ = false;
-  ++fetches_;
-  const QMimeData* data = clipboard_->mimeData();
-  if (data == nullptr || IsMarkedSecret(data) || !data->hasText()) {
-    kept_.clear();
-    return;
-  }
-  kept_ = data->text().left(paste_limit_);
+void ClipboardSource::Fetched(const QString& text) {
+  pending_ = false;
+  Keep(text);
+}
+
+void ClipboardSource::Keep(const QString& text) {
+  const QString kept = FirstLine(text).left(paste_limit_);
+  if (kept == kept_) return;
+  kept_ = kept;
+  ++revision_;
 }
 
 }  // namespace kwotomat

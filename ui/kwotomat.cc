@@ -13,6 +13,7 @@
 #include "kwotomat/version.h"
 #include "ui/UForm.h"
 #include "ui/Uabout.h"
+#include "ui/clipboard/backend.h"
 #include "ui/instance.h"
 
 namespace {
@@ -79,6 +80,8 @@ int main(int argc, char* argv[]) {
     }
   }
 
+  // Decided before the application object exists, which picks its platform from it.
+  kwotomat::ChooseQtPlatform();
   QApplication application(argc, argv);
   QApplication::setApplicationName(FromView(kwotomat::kApplicationName));
   QApplication::setApplicationVersion(FromView(kwotomat::kVersion));

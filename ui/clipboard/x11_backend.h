@@ -1,0 +1,14 @@
+// The X11 clipboard on a connection of our own, served by a worker thread, so that an
+// owner that never answers cannot hold up the window.
+#pragma once
+
+#include <memory>
+
+#include "ui/clipboard/backend.h"
+
+namespace kwotomat {
+
+// The X11 backend on the display of DISPLAY, or null where there is none.
+[[nodiscard]] std::unique_ptr<ClipboardBackend> MakeX11Backend(QObject* parent = nullptr);
+
+}  // namespace kwotomat
