@@ -1,0 +1,40 @@
+// What the Wayland display offers for the clipboard, asked on a short connection of its
+// own before anything else of the program starts.
+#include <wayland-client.h>
+
+#include <cstring>
+
+#include "ui/clipboard/wayland_backend.h"
+
+namespace kwotomat {
+
+namespace {
+
+void Global(void* data, wl_registry* /*registry*/, uint32_t /*name*/, const char* interface,
+            uint32_t /*version*/) {
+  if (std::strcmp(interface, "ext_data_control_manager_v1") == 0 ||
+      std::strcmp(interface, "zwlr_data_control_manager_v1") == 0) {
+    *static_cast<bool*>(data) = true;
+  }
+}
+
+void GlobalRemove(void* /*data*/, wl_registry* /*registry*/, uint32_t /*name*/) {}
+
+constexpr wl_registry_listener kRegistryListener = {Global, GlobalRemove};
+
+}  // namespace
+
+WaylandClipboard ProbeWaylandClipboard() {
+  wl_display* display = wl_display_connect(nullptr);
+  if (display == nullptr) return WaylandClipboard::kNoWayland;
+  bool data_control = false;
+  wl_registry* registry = wl_display_get_registry(display);
+  wl_registry_add_listener(registry, &kRegistryListener, &data_control);
+  const bool answered = wl_display_roundtrip(display) >= 0;
+  wl_registry_destroy(registry);
+  wl_display_disconnect(display);
+  if (!answered) return WaylandClipboard::kNoWayland;
+  return data_control ? WaylandClipboard::kDataControl : WaylandClipboard::kFocusOnly;
+}
+
+}  // namespace kwotomat
