@@ -88,10 +88,10 @@ class WatchTest : public QObject {
     QVERIFY(image.save(png));
     RunXclip({"-t", "image/png", "-i", png});
     QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->mimeData()->hasImage(), 5000);
-    const int before = static_cast<int>(results_.size());
+    QTRY_COMPARE(form_->mWords->toPlainText(), kPrompt);
     QTest::qWait(5 * kTickMs);
-    QVERIFY(results_.size() > before + 2);
-    for (qsizetype i = before; i < results_.size(); ++i) QCOMPARE(results_[i], kPrompt);
+    QCOMPARE(form_->mWords->toPlainText(), kPrompt);
+    QCOMPARE(form_->eWords->text(), QString());
     QVERIFY(!QGuiApplication::clipboard()->ownsClipboard());
     QVERIFY(QGuiApplication::clipboard()->mimeData()->hasImage());
     QCOMPARE(beeps_, 0);
@@ -153,9 +153,9 @@ class WatchTest : public QObject {
         out.write(line);
       }
     }
-    RunXclip({"-i", file});
-    QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::clipboard()->ownsClipboard(), 5000);
+    QTRY_COMPARE(form_->mWords->toPlainText(), kPrompt);
     const int fetches_before = form_->Clipboard()->fetches();
+    RunXclip({"-i", file});
 
     // A heartbeat shows whether the window keeps answering while the watcher ticks.
     QElapsedTimer clock;
@@ -168,8 +168,9 @@ class WatchTest : public QObject {
     });
     clock.start();
     heartbeat.start(10);
-    const qsizetype results_before = results_.size();
-    QTRY_VERIFY_WITH_TIMEOUT(results_.size() >= results_before + 20, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(form_->eWords->text(), QString("no amount in this line"), 20000);
+    QTRY_COMPARE(form_->mWords->toPlainText(), kPrompt);
+    QTest::qWait(20 * kTickMs);
     heartbeat.stop();
 
     QCOMPARE(form_->Clipboard()->fetches() - fetches_before, 1);
