@@ -67,8 +67,11 @@ char RegionalDecimalSeparator() {
   return QLocale::system().decimalPoint() == QStringLiteral(",") ? ',' : '.';
 }
 
-TfrmForm1::TfrmForm1(QWidget* parent) : QWidget(parent), beep_([] { QApplication::beep(); }) {
-  BuildControls();
+TfrmForm1::TfrmForm1(QWidget* parent) : TfrmForm1(nullptr, parent) {}
+
+TfrmForm1::TfrmForm1(std::unique_ptr<ClipboardBackend> clipboard, QWidget* parent)
+    : QWidget(parent), beep_([] { QApplication::beep(); }) {
+  BuildControls(std::move(clipboard));
   ConnectHandlers();
   FormCreate();
 }
@@ -77,7 +80,7 @@ TfrmForm1::~TfrmForm1() {
   if (!settings_freed_) FreeSettings();
 }
 
-void TfrmForm1::BuildControls() {
+void TfrmForm1::BuildControls(std::unique_ptr<ClipboardBackend> clipboard) {
   setObjectName("frmForm1");
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -87,7 +90,7 @@ void TfrmForm1::BuildControls() {
   window_font.setPixelSize(11);
   setFont(window_font);
 
-  clipboard_ = new ClipboardSource(kAmountMaxChars, this);
+  clipboard_ = new ClipboardSource(kAmountMaxChars, this, std::move(clipboard));
   TimerConvert = new QTimer(this);
   TimerConvert->setObjectName("TimerConvert");
   TimerMinimize = new QTimer(this);

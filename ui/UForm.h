@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ui/amount_edit.h"
@@ -22,6 +23,7 @@ namespace kwotomat {
 
 class TfrmAbout;
 class ClipboardSource;
+class ClipboardBackend;
 
 class TfrmForm1 : public QWidget {
   Q_OBJECT
@@ -37,6 +39,8 @@ class TfrmForm1 : public QWidget {
   // Builds the window and runs its start-up (titles, settings, options, controls).
   // Settings are read from "kwotomat.ini" in the current working directory.
   explicit TfrmForm1(QWidget* parent = nullptr);
+  // The same, with the watcher on the given clipboard backend instead of the desktop's.
+  explicit TfrmForm1(std::unique_ptr<ClipboardBackend> clipboard, QWidget* parent = nullptr);
   ~TfrmForm1() override;
 
   // The about window that "&Autor" opens; not owned.
@@ -71,7 +75,7 @@ class TfrmForm1 : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void BuildControls();
+  void BuildControls(std::unique_ptr<ClipboardBackend> clipboard);
   void ConnectHandlers();
 
   void FormClose();

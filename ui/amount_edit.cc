@@ -36,8 +36,11 @@ void AmountEdit::keyPressEvent(QKeyEvent* event) {
 
 void AmountEdit::contextMenuEvent(QContextMenuEvent* event) {
   const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+  // Qt names its paste entry by nothing but its text, which ends in the paste key.
+  const QString paste_key =
+      '\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
   for (QAction* action : menu->actions()) {
-    if (action->objectName() == QLatin1String("edit-paste")) {
+    if (action->text().endsWith(paste_key)) {
       action->disconnect(this);
       connect(action, &QAction::triggered, this, &AmountEdit::PasteFirstLine);
     }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyleOptionButton>
@@ -294,6 +295,56 @@ class FormTest : public QObject {
     Create();
     QTest::keyClicks(form_->eWords, "1234567890123456789012345");
     QCOMPARE(form_->eWords->text(), QString("1234567890123456789012"));
+  }
+
+  void pasteKeepsTheFirstLine_data() {
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("field");
+    // clang-format off
+    QTest::newRow("LF")            << "100\n200"   << "100";
+    QTest::newRow("CR LF")         << "100\r\n200" << "100";
+    QTest::newRow("CR")            << "100\r200"   << "100";
+    QTest::newRow("break first")   << "\n5"        << "";
+    QTest::newRow("one line")      << "1 500,25"   << "1 500,25";
+    QTest::newRow("limit applies after the cut") << "12345678901234567890123\n" << "1234567890123456789012";
+    // clang-format on
+  }
+
+  void pasteKeepsTheFirstLine() {
+    QFETCH(QString, copied);
+    QFETCH(QString, field);
+    Create();
+    Show();
+    QGuiApplication::clipboard()->setText(copied);
+    QTest::keyClick(form_->eWords, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form_->eWords->text(), field);
+
+    // The context menu's paste does the same.
+    form_->eWords->clear();
+    QTimer::singleShot(100, [] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QVERIFY(menu != nullptr);
+      const QString paste_key =
+          '\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+      for (QAction* action : menu->actions()) {
+        if (action->text().endsWith(paste_key)) action->trigger();
+      }
+      menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            form_->eWords->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(form_->eWords, &event);
+    QCOMPARE(form_->eWords->text(), field);
+  }
+
+  void pasteOfOurOwnWordsNeedsNoClipboardRoundTrip() {
+    Create();
+    Show();
+    QTest::keyClicks(form_->eWords, "5");
+    QTest::keyClick(form_->eWords, Qt::Key_Return);
+    form_->eWords->clear();
+    QTest::keyClick(form_->eWords, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form_->eWords->text(), QString("pięć złotych i zero gr"));
   }
 
   void optionClicksRewriteFile() {
