@@ -33,7 +33,9 @@ std::unique_ptr<ClipboardBackend> MakeClipboardBackend(QObject* parent) {
 #if KWOTOMAT_NATIVE_CLIPBOARD
   // Data-control sees every copy, whichever platform Qt runs on; on X11 (XWayland
   // included) our own connection keeps a hung owner off the GUI thread.
-  if (auto wayland = MakeWaylandBackend(parent)) return wayland;
+  if (WaylandDisplayNamed()) {
+    if (auto wayland = MakeWaylandBackend(parent)) return wayland;
+  }
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {
     if (auto x11 = MakeX11Backend(parent)) return x11;
   }

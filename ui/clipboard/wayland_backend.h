@@ -16,6 +16,9 @@ enum class WaylandClipboard {
   kFocusOnly,    // Wayland without data-control: copies reach only the active window
 };
 
+// True when WAYLAND_DISPLAY names a display that a connection of our own may use.
+[[nodiscard]] bool WaylandDisplayNamed();
+
 // What the Wayland display of WAYLAND_DISPLAY offers; needs no application object.
 [[nodiscard]] WaylandClipboard ProbeWaylandClipboard();
 

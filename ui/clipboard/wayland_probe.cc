@@ -2,6 +2,7 @@
 // own before anything else of the program starts.
 #include <wayland-client.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "ui/clipboard/wayland_backend.h"
@@ -24,7 +25,14 @@ constexpr wl_registry_listener kRegistryListener = {Global, GlobalRemove};
 
 }  // namespace
 
+bool WaylandDisplayNamed() {
+  // A socket handed over in WAYLAND_SOCKET can be taken only once, and it is Qt's.
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  return name != nullptr && *name != '\0' && std::getenv("WAYLAND_SOCKET") == nullptr;
+}
+
 WaylandClipboard ProbeWaylandClipboard() {
+  if (!WaylandDisplayNamed()) return WaylandClipboard::kNoWayland;
   wl_display* display = wl_display_connect(nullptr);
   if (display == nullptr) return WaylandClipboard::kNoWayland;
   bool data_control = false;
