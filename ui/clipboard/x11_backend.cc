@@ -1,8 +1,878 @@
 #include "ui/clipboard/x11_backend.h"
 
-namespace kwotomat {
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
-// Placeholder until the X11 client is in.
-std::unique_ptr<ClipboardBackend> MakeX11Backend(QObject* /*parent*/) { return nullptr; }
+#include <QByteArray>
+#include <QMetaObject>
+#include <QTimer>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace kwotomat {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Replies and events come from malloc.
+struct FreeDeleter {
+  void operator()(void* pointer) const { std::free(pointer); }
+};
+template <typename T>
+using XcbPtr = std::unique_ptr<T, FreeDeleter>;
+using EventPtr = XcbPtr<xcb_generic_event_t>;
+
+constexpr char kWriteFailedLine[] =
+    "kwotomat: nie udało się umieścić słownie w schowku X11: inny program go nie oddaje\n";
+constexpr char kDisplayLostLine[] =
+    "kwotomat: połączenie z serwerem X zerwane, obserwowanie schowka wyłączone\n";
+
+// Enough rotating properties that a late answer to an abandoned read never lands where the
+// current read looks.
+constexpr int kReadProperties = 4;
+
+// How much of a property answer is fetched at once where the whole of it is wanted: a list
+// of targets or a password hint.
+constexpr uint32_t kSmallPropertyWords = 4096;
+
+struct Atoms {
+  xcb_atom_t clipboard;
+  xcb_atom_t targets;
+  xcb_atom_t timestamp;
+  xcb_atom_t utf8_string;
+  xcb_atom_t text_plain_utf8;
+  xcb_atom_t text;
+  xcb_atom_t incr;
+  xcb_atom_t password_hint;
+  xcb_atom_t time_probe;
+  std::array<xcb_atom_t, kReadProperties> read_properties;
+};
+
+struct Command {
+  enum Kind { kRead, kCancel, kWrite, kStop } kind;
+  int id = 0;
+  std::string text;
+};
+
+// The text as ISO 8859-1 (what STRING means), or nothing where it has other characters.
+std::optional<std::string> Latin1(const std::string& utf8) {
+  const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  std::string out;
+  out.reserve(static_cast<size_t>(text.size()));
+  for (const QChar c : text) {
+    if (c.unicode() > 0xff) return std::nullopt;
+    out.push_back(static_cast<char>(c.unicode()));
+  }
+  return out;
+}
+
+// Cuts a UTF-8 text that was cut at a byte limit back to its last whole character.
+void TrimPartialCharacter(std::string& utf8) {
+  size_t end = utf8.size();
+  size_t back = 0;
+  while (back < end && back < 4 &&
+         (static_cast<unsigned char>(utf8[end - 1 - back]) & 0xc0) == 0x80) {
+    ++back;
+  }
+  if (back == end) return;
+  const auto lead = static_cast<unsigned char>(utf8[end - 1 - back]);
+  size_t length = 1;
+  if (lead >= 0xf0) {
+    length = 4;
+  } else if (lead >= 0xe0) {
+    length = 3;
+  } else if (lead >= 0xc0) {
+    length = 2;
+  }
+  if (back + 1 < length) utf8.resize(end - 1 - back);
+}
+
+class X11ClipboardBackend;
+
+// Our own X connection, served on a thread of its own. It never waits for another program,
+// only for the server, so a hung clipboard owner costs it nothing but a read abandoned after
+// kReadTimeoutMs.
+class Worker {
+ public:
+  Worker(xcb_connection_t* connection, xcb_window_t window, uint8_t xfixes_event_base,
+         const Atoms& atoms, int wake_fd)
+      : connection_(connection),
+        window_(window),
+        xfixes_event_base_(xfixes_event_base),
+        atoms_(atoms),
+        wake_fd_(wake_fd),
+        max_request_bytes_(static_cast<size_t>(xcb_get_maximum_request_length(connection)) * 4) {}
+
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+
+  ~Worker() {
+    if (thread_.joinable()) {
+      Post({Command::kStop, 0, {}});
+      thread_.join();
+    }
+    for (xcb_generic_event_t* event : backlog_) std::free(event);
+    xcb_disconnect(connection_);
+    close(wake_fd_);
+  }
+
+  void Start(X11ClipboardBackend* backend) {
+    backend_ = backend;
+    thread_ = std::thread([this] { Run(); });
+  }
+
+  // From the GUI thread.
+  void Post(Command command) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      commands_.push_back(std::move(command));
+    }
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(wake_fd_, &one, sizeof one);
+  }
+
+ private:
+  // What a server timestamp was asked for.
+  struct TimeUse {
+    enum Kind { kRead, kWrite } kind;
+    int generation;
+  };
+
+  struct Read {
+    enum Stage { kTime, kTargets, kHint, kText, kIncr };
+    int id = 0;
+    int generation = 0;
+    Stage stage = kTime;
+    xcb_atom_t property = XCB_NONE;
+    xcb_atom_t target = XCB_NONE;
+    xcb_timestamp_t time = XCB_CURRENT_TIME;
+    std::deque<xcb_atom_t> text_targets;
+    bool latin1 = false;
+    std::string data;
+    // Set once the text went to the window while the rest of an incremental transfer is
+    // still taken off the owner's hands.
+    bool delivered = false;
+    Clock::time_point deadline;
+  };
+
+  void Run();
+  bool TakeCommands();
+  EventPtr NextEvent();
+  void Handle(const xcb_generic_event_t* event);
+  int PollTimeoutMs() const;
+  void CheckDeadline();
+
+  void AskTime(TimeUse use);
+  void OnTime(xcb_timestamp_t time);
+
+  void StartRead(int id);
+  void Convert(xcb_atom_t target, Read::Stage stage);
+  void OnSelectionNotify(const xcb_selection_notify_event_t* event);
+  void OnTargets(const std::vector<xcb_atom_t>& targets);
+  void Refused();
+  void NextTextTarget();
+  void TakeText(std::string bytes);
+  void OnIncrChunk();
+  void Deliver(std::string bytes);
+  std::vector<std::string> AtomNames(const std::vector<xcb_atom_t>& atoms);
+
+  void StartWrite(std::string text);
+  void TakeSelection(xcb_timestamp_t time);
+  void OnOwnerChange(const xcb_xfixes_selection_notify_event_t* event);
+  void OnSelectionRequest(const xcb_selection_request_event_t* event);
+  bool Answer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target);
+
+  void PostChange();
+  void PostFetched(int id, const QString& text);
+  void PostAbandoned(int id);
+
+  xcb_connection_t* connection_;
+  xcb_window_t window_;
+  uint8_t xfixes_event_base_;
+  Atoms atoms_;
+  int wake_fd_;
+  size_t max_request_bytes_;
+  X11ClipboardBackend* backend_ = nullptr;
+  std::thread thread_;
+
+  std::mutex mutex_;
+  std::deque<Command> commands_;  // guarded by mutex_
+
+  // Everything below belongs to the worker thread.
+  std::deque<xcb_generic_event_t*> backlog_;
+  std::deque<TimeUse> time_uses_;
+  std::map<xcb_atom_t, std::string> atom_names_;
+
+  std::optional<Read> read_;
+  int read_generation_ = 0;
+  int next_property_ = 0;
+
+  // Writes taken from the GUI so far; a change seen before the latest is outdated there.
+  int writes_ = 0;
+  int write_generation_ = 0;
+  bool write_retried_ = false;
+  // Set while a write waits for its timestamp.
+  bool writing_ = false;
+  std::string pending_text_;
+  // Other programs' copies seen while a write waited: its claim supersedes them unless
+  // the server refused it.
+  bool held_change_ = false;
+  xcb_timestamp_t held_change_time_ = 0;
+
+  std::string served_text_;
+  std::optional<std::string> served_latin1_;
+  // When we took the clipboard; 0 while someone else owns it.
+  xcb_timestamp_t owned_since_ = 0;
+};
+
+class X11ClipboardBackend : public ClipboardBackend {
+  Q_OBJECT
+
+ public:
+  X11ClipboardBackend(std::unique_ptr<Worker> worker, QObject* parent)
+      : ClipboardBackend(parent), worker_(std::move(worker)) {
+    worker_->Start(this);
+  }
+
+  // The worker goes first, so that nothing it posts outlives this object.
+  ~X11ClipboardBackend() override { worker_.reset(); }
+
+  void SetWatching(bool on) override {
+    watching_ = on;
+    if (!on) {
+      read_queued_ = false;
+      if (reading_) {
+        reading_ = false;
+        worker_->Post({Command::kCancel, 0, {}});
+      }
+      return;
+    }
+    if (!known_ && !reading_ && !read_queued_) {
+      emit Changed();
+      ReadSoon();
+    }
+  }
+
+  void Write(const QString& text) override {
+    ++writes_;
+    known_ = true;
+    reading_ = false;
+    read_queued_ = false;
+    const QByteArray utf8 = text.toUtf8();
+    worker_->Post(
+        {Command::kWrite, 0, std::string(utf8.constData(), static_cast<size_t>(utf8.size()))});
+  }
+
+  [[nodiscard]] int reads() const override { return reads_; }
+  [[nodiscard]] QString Name() const override { return QStringLiteral("x11"); }
+
+  // From the worker, on this object's thread.
+  void ForeignChange(int writes_seen) {
+    // The worker saw this copy before it took our latest write, which replaced it.
+    if (writes_seen < writes_) return;
+    known_ = false;
+    emit Changed();
+    if (watching_) ReadSoon();
+  }
+
+  void ReadDone(int id, const QString& text) {
+    if (!reading_ || id != read_id_) return;
+    reading_ = false;
+    known_ = true;
+    emit Fetched(text);
+  }
+
+  void ReadAbandoned(int id) {
+    if (!reading_ || id != read_id_) return;
+    reading_ = false;
+    emit Abandoned();
+  }
+
+ private:
+  void ReadSoon() {
+    // Out of the signal's handlers, and once for a burst of changes.
+    if (read_queued_) return;
+    read_queued_ = true;
+    QTimer::singleShot(0, this, &X11ClipboardBackend::StartRead);
+  }
+
+  void StartRead() {
+    if (!read_queued_ || !watching_) return;
+    read_queued_ = false;
+    ++reads_;
+    read_id_ = reads_;
+    reading_ = true;
+    worker_->Post({Command::kRead, read_id_, {}});
+  }
+
+  std::unique_ptr<Worker> worker_;
+  bool watching_ = false;
+  bool known_ = false;
+  bool reading_ = false;
+  bool read_queued_ = false;
+  int reads_ = 0;
+  int read_id_ = 0;
+  int writes_ = 0;
+};
+
+void Worker::Run() {
+  while (TakeCommands()) {
+    while (EventPtr event = NextEvent()) Handle(event.get());
+    if (xcb_connection_has_error(connection_) != 0) {
+      std::fputs(kDisplayLostLine, stderr);
+      return;
+    }
+    CheckDeadline();
+    xcb_flush(connection_);
+    std::array<pollfd, 2> fds = {
+        {{xcb_get_file_descriptor(connection_), POLLIN, 0}, {wake_fd_, POLLIN, 0}}};
+    if (poll(fds.data(), fds.size(), PollTimeoutMs()) > 0 && (fds[1].revents & POLLIN) != 0) {
+      uint64_t count = 0;
+      [[maybe_unused]] const ssize_t got = read(wake_fd_, &count, sizeof count);
+    }
+  }
+}
+
+bool Worker::TakeCommands() {
+  std::deque<Command> commands;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    commands.swap(commands_);
+  }
+  for (Command& command : commands) {
+    switch (command.kind) {
+      case Command::kStop:
+        return false;
+      case Command::kRead:
+        StartRead(command.id);
+        break;
+      case Command::kCancel:
+        read_.reset();
+        break;
+      case Command::kWrite:
+        StartWrite(std::move(command.text));
+        break;
+    }
+  }
+  return true;
+}
+
+EventPtr Worker::NextEvent() {
+  if (!backlog_.empty()) {
+    EventPtr event(backlog_.front());
+    backlog_.pop_front();
+    return event;
+  }
+  return EventPtr(xcb_poll_for_event(connection_));
+}
+
+int Worker::PollTimeoutMs() const {
+  if (!read_) return -1;
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(read_->deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left + 1, 0, kReadTimeoutMs));
+}
+
+void Worker::CheckDeadline() {
+  if (!read_ || Clock::now() < read_->deadline) return;
+  if (!read_->delivered) PostAbandoned(read_->id);
+  read_.reset();
+}
+
+void Worker::Handle(const xcb_generic_event_t* event) {
+  const uint8_t type = event->response_type & 0x7f;
+  switch (type) {
+    case XCB_PROPERTY_NOTIFY: {
+      const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+      if (notify->window != window_ || notify->state != XCB_PROPERTY_NEW_VALUE) return;
+      if (notify->atom == atoms_.time_probe) {
+        OnTime(notify->time);
+      } else if (read_ && read_->stage == Read::kIncr && notify->atom == read_->property) {
+        OnIncrChunk();
+      }
+      return;
+    }
+    case XCB_SELECTION_NOTIFY:
+      OnSelectionNotify(reinterpret_cast<const xcb_selection_notify_event_t*>(event));
+      return;
+    case XCB_SELECTION_REQUEST:
+      OnSelectionRequest(reinterpret_cast<const xcb_selection_request_event_t*>(event));
+      return;
+    case XCB_SELECTION_CLEAR: {
+      const auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(event);
+      if (clear->selection == atoms_.clipboard && clear->owner == window_) owned_since_ = 0;
+      return;
+    }
+    default:
+      // Errors (a requestor that went away before our answer) need nothing.
+      if (type == xfixes_event_base_ + XCB_XFIXES_SELECTION_NOTIFY) {
+        OnOwnerChange(reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event));
+      }
+      return;
+  }
+}
+
+// ICCCM: a zero-length append changes nothing but brings a PropertyNotify with the
+// server's time, which the clipboard's owner and the server both accept.
+void Worker::AskTime(TimeUse use) {
+  xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window_, atoms_.time_probe,
+                      XCB_ATOM_INTEGER, 32, 0, nullptr);
+  time_uses_.push_back(use);
+}
+
+void Worker::OnTime(xcb_timestamp_t time) {
+  if (time_uses_.empty()) return;
+  const TimeUse use = time_uses_.front();
+  time_uses_.pop_front();
+  if (use.kind == TimeUse::kWrite) {
+    if (writing_ && use.generation == write_generation_) TakeSelection(time);
+    return;
+  }
+  if (read_ && read_->stage == Read::kTime && use.generation == read_->generation) {
+    read_->time = time;
+    Convert(atoms_.targets, Read::kTargets);
+  }
+}
+
+void Worker::StartRead(int id) {
+  read_.emplace();
+  read_->id = id;
+  read_->generation = ++read_generation_;
+  read_->deadline = Clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
+  read_->property = atoms_.read_properties[static_cast<size_t>(next_property_)];
+  next_property_ = (next_property_ + 1) % kReadProperties;
+  AskTime({TimeUse::kRead, read_->generation});
+}
+
+void Worker::Convert(xcb_atom_t target, Read::Stage stage) {
+  read_->stage = stage;
+  read_->target = target;
+  xcb_delete_property(connection_, window_, read_->property);
+  xcb_convert_selection(connection_, window_, atoms_.clipboard, target, read_->property,
+                        read_->time);
+}
+
+void Worker::OnSelectionNotify(const xcb_selection_notify_event_t* event) {
+  // Late answers to a read given up, or to another program's request, look elsewhere.
+  if (!read_ || event->requestor != window_ || event->selection != atoms_.clipboard ||
+      event->target != read_->target || event->time != read_->time) {
+    return;
+  }
+  if (read_->stage != Read::kTargets && read_->stage != Read::kHint &&
+      read_->stage != Read::kText) {
+    return;
+  }
+  if (event->property == XCB_NONE) {
+    Refused();
+    return;
+  }
+  if (event->property != read_->property) return;
+
+  const bool text = read_->stage == Read::kText;
+  const uint32_t words =
+      text ? static_cast<uint32_t>((kReadLimitBytes + 3) / 4) : kSmallPropertyWords;
+  XcbPtr<xcb_get_property_reply_t> reply(
+      xcb_get_property_reply(connection_,
+                             xcb_get_property(connection_, 0, window_, read_->property,
+                                              XCB_GET_PROPERTY_TYPE_ANY, 0, words),
+                             nullptr));
+  if (!reply || reply->type == XCB_NONE) {
+    Refused();
+    return;
+  }
+  if (reply->type == atoms_.incr) {
+    if (!text) {
+      xcb_delete_property(connection_, window_, read_->property);
+      Refused();
+      return;
+    }
+    // Deleting the property asks the owner for the first chunk.
+    read_->stage = Read::kIncr;
+    read_->data.clear();
+    read_->deadline = Clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
+    xcb_delete_property(connection_, window_, read_->property);
+    return;
+  }
+  const auto* value = static_cast<const char*>(xcb_get_property_value(reply.get()));
+  const auto length = static_cast<size_t>(xcb_get_property_value_length(reply.get()));
+  xcb_delete_property(connection_, window_, read_->property);
+
+  switch (read_->stage) {
+    case Read::kTargets: {
+      std::vector<xcb_atom_t> targets;
+      if (reply->format == 32) {
+        const auto* atoms = reinterpret_cast<const xcb_atom_t*>(value);
+        targets.assign(atoms, atoms + length / sizeof(xcb_atom_t));
+      }
+      OnTargets(targets);
+      return;
+    }
+    case Read::kHint:
+      if (IsSecretHint(QByteArray(value, static_cast<qsizetype>(length)))) {
+        Deliver({});
+      } else {
+        NextTextTarget();
+      }
+      return;
+    default:
+      TakeText(std::string(value, length));
+      return;
+  }
+}
+
+void Worker::OnTargets(const std::vector<xcb_atom_t>& targets) {
+  const auto offered = [&targets](xcb_atom_t atom) {
+    return std::find(targets.begin(), targets.end(), atom) != targets.end();
+  };
+  for (const std::string& name : AtomNames(targets)) {
+    if (IsSecretFormat(QString::fromStdString(name))) {
+      Deliver({});
+      return;
+    }
+  }
+  read_->text_targets.clear();
+  for (const xcb_atom_t atom :
+       {atoms_.utf8_string, atoms_.text_plain_utf8, static_cast<xcb_atom_t>(XCB_ATOM_STRING)}) {
+    if (offered(atom)) read_->text_targets.push_back(atom);
+  }
+  if (offered(atoms_.password_hint)) {
+    Convert(atoms_.password_hint, Read::kHint);
+    return;
+  }
+  NextTextTarget();
+}
+
+void Worker::Refused() {
+  // An owner that lists no targets may still give text.
+  if (read_->stage == Read::kTargets) read_->text_targets = {atoms_.utf8_string};
+  NextTextTarget();
+}
+
+void Worker::NextTextTarget() {
+  if (read_->text_targets.empty()) {
+    // No text, or none the owner would give.
+    Deliver({});
+    return;
+  }
+  const xcb_atom_t target = read_->text_targets.front();
+  read_->text_targets.pop_front();
+  read_->latin1 = target == XCB_ATOM_STRING;
+  Convert(target, Read::kText);
+}
+
+void Worker::TakeText(std::string bytes) {
+  if (bytes.size() > static_cast<size_t>(kReadLimitBytes)) {
+    bytes.resize(static_cast<size_t>(kReadLimitBytes));
+  }
+  Deliver(std::move(bytes));
+}
+
+void Worker::OnIncrChunk() {
+  const size_t room = static_cast<size_t>(kReadLimitBytes) - read_->data.size();
+  XcbPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+      connection_,
+      xcb_get_property(connection_, 0, window_, read_->property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                       static_cast<uint32_t>((room + 3) / 4)),
+      nullptr));
+  // Deleting each chunk, kept or not, asks for the next: the owner is never left waiting.
+  xcb_delete_property(connection_, window_, read_->property);
+  if (!reply) return;
+  const auto length = static_cast<size_t>(xcb_get_property_value_length(reply.get()));
+  if (length + reply->bytes_after == 0) {
+    if (!read_->delivered) {
+      Deliver(std::move(read_->data));
+    } else {
+      read_.reset();
+    }
+    return;
+  }
+  read_->deadline = Clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
+  if (read_->delivered) return;
+  read_->data.append(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                     std::min(length, room));
+  if (read_->data.size() < static_cast<size_t>(kReadLimitBytes)) return;
+  // The window needs no more; the rest is drained so that the owner can finish.
+  std::string kept = std::move(read_->data);
+  read_->data.clear();
+  const int id = read_->id;
+  const bool latin1 = read_->latin1;
+  read_->delivered = true;
+  if (!latin1) TrimPartialCharacter(kept);
+  PostFetched(id, latin1 ? QString::fromLatin1(kept.data(), static_cast<qsizetype>(kept.size()))
+                         : QString::fromUtf8(kept.data(), static_cast<qsizetype>(kept.size())));
+}
+
+void Worker::Deliver(std::string bytes) {
+  QString text;
+  if (read_->latin1) {
+    text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  } else {
+    if (bytes.size() >= static_cast<size_t>(kReadLimitBytes)) TrimPartialCharacter(bytes);
+    text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  }
+  PostFetched(read_->id, text);
+  read_.reset();
+}
+
+std::vector<std::string> Worker::AtomNames(const std::vector<xcb_atom_t>& atoms) {
+  // Atoms keep their names for the server's lifetime; the unknown ones are asked at once.
+  std::vector<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> asked;
+  for (const xcb_atom_t atom : atoms) {
+    if (atom != XCB_NONE && atom_names_.count(atom) == 0) {
+      asked.emplace_back(atom, xcb_get_atom_name(connection_, atom));
+    }
+  }
+  for (const auto& [atom, cookie] : asked) {
+    XcbPtr<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(connection_, cookie, nullptr));
+    atom_names_[atom] =
+        reply ? std::string(xcb_get_atom_name_name(reply.get()),
+                            static_cast<size_t>(xcb_get_atom_name_name_length(reply.get())))
+              : std::string();
+  }
+  std::vector<std::string> names;
+  for (const xcb_atom_t atom : atoms) {
+    if (atom != XCB_NONE) names.push_back(atom_names_[atom]);
+  }
+  return names;
+}
+
+void Worker::StartWrite(std::string text) {
+  read_.reset();
+  ++writes_;
+  pending_text_ = std::move(text);
+  write_retried_ = false;
+  held_change_ = false;
+  held_change_time_ = 0;
+  writing_ = true;
+  AskTime({TimeUse::kWrite, ++write_generation_});
+}
+
+void Worker::TakeSelection(xcb_timestamp_t time) {
+  xcb_set_selection_owner(connection_, window_, atoms_.clipboard, time);
+  XcbPtr<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
+      connection_, xcb_get_selection_owner(connection_, atoms_.clipboard), nullptr));
+  const bool taken = reply && reply->owner == window_;
+
+  // Whatever the server sent before this answer happened before our claim.
+  std::vector<xcb_generic_event_t*> earlier;
+  while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
+    earlier.push_back(event);
+  }
+  bool newer_copy = held_change_ && held_change_time_ > time;
+  std::vector<xcb_generic_event_t*> kept;
+  for (xcb_generic_event_t* event : earlier) {
+    const uint8_t type = event->response_type & 0x7f;
+    if (type == xfixes_event_base_ + XCB_XFIXES_SELECTION_NOTIFY) {
+      const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+      if (notify->owner != window_ && notify->selection_timestamp > time) newer_copy = true;
+      if (taken) {
+        // Owners our claim replaced.
+        std::free(event);
+        continue;
+      }
+    } else if (taken && type == XCB_SELECTION_CLEAR) {
+      // The loss of an older content of ours, taken back now.
+      std::free(event);
+      continue;
+    }
+    kept.push_back(event);
+  }
+  backlog_.insert(backlog_.begin(), kept.begin(), kept.end());
+
+  if (taken) {
+    writing_ = false;
+    held_change_ = false;
+    served_text_ = std::move(pending_text_);
+    served_latin1_ = Latin1(served_text_);
+    owned_since_ = time;
+    return;
+  }
+  if (!newer_copy && !write_retried_) {
+    write_retried_ = true;
+    AskTime({TimeUse::kWrite, write_generation_});
+    return;
+  }
+  writing_ = false;
+  if (held_change_) PostChange();
+  held_change_ = false;
+  // A copy made after ours simply wins; anything else is a loss the user must hear of.
+  if (!newer_copy) std::fputs(kWriteFailedLine, stderr);
+}
+
+void Worker::OnOwnerChange(const xcb_xfixes_selection_notify_event_t* event) {
+  if (event->selection != atoms_.clipboard || event->owner == window_) return;
+  if (writing_) {
+    held_change_ = true;
+    held_change_time_ = std::max(held_change_time_, event->selection_timestamp);
+    return;
+  }
+  // Whatever is in flight reads an older content; the window asks again.
+  PostChange();
+}
+
+void Worker::OnSelectionRequest(const xcb_selection_request_event_t* event) {
+  xcb_selection_notify_event_t answer{};
+  answer.response_type = XCB_SELECTION_NOTIFY;
+  answer.time = event->time;
+  answer.requestor = event->requestor;
+  answer.selection = event->selection;
+  answer.target = event->target;
+  answer.property = XCB_NONE;
+  // Clients older than ICCCM 2 name no property.
+  const xcb_atom_t property = event->property == XCB_NONE ? event->target : event->property;
+  // A request from before our claim asks for a content we never had.
+  const bool ours = event->selection == atoms_.clipboard && owned_since_ != 0 &&
+                    (event->time == XCB_CURRENT_TIME || event->time >= owned_since_);
+  if (ours && Answer(event->requestor, property, event->target)) answer.property = property;
+  xcb_send_event(connection_, 0, event->requestor, XCB_EVENT_MASK_NO_EVENT,
+                 reinterpret_cast<const char*>(&answer));
+}
+
+bool Worker::Answer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target) {
+  const auto put = [&](xcb_atom_t type, uint8_t format, const void* data, size_t units) {
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor, property, type, format,
+                        static_cast<uint32_t>(units), data);
+    return true;
+  };
+  // Our words are short; a text too long for one request would need INCR, and is refused.
+  if (served_text_.size() + 64 > max_request_bytes_) return false;
+  if (target == atoms_.targets) {
+    std::vector<xcb_atom_t> targets = {atoms_.targets, atoms_.timestamp, atoms_.utf8_string,
+                                       atoms_.text_plain_utf8, atoms_.text};
+    if (served_latin1_) targets.push_back(XCB_ATOM_STRING);
+    return put(XCB_ATOM_ATOM, 32, targets.data(), targets.size());
+  }
+  if (target == atoms_.timestamp) return put(XCB_ATOM_INTEGER, 32, &owned_since_, 1);
+  if (target == atoms_.utf8_string || target == atoms_.text) {
+    return put(atoms_.utf8_string, 8, served_text_.data(), served_text_.size());
+  }
+  if (target == atoms_.text_plain_utf8) {
+    return put(atoms_.text_plain_utf8, 8, served_text_.data(), served_text_.size());
+  }
+  if (target == XCB_ATOM_STRING && served_latin1_) {
+    return put(XCB_ATOM_STRING, 8, served_latin1_->data(), served_latin1_->size());
+  }
+  return false;
+}
+
+void Worker::PostChange() {
+  X11ClipboardBackend* backend = backend_;
+  const int writes = writes_;
+  QMetaObject::invokeMethod(
+      backend, [backend, writes] { backend->ForeignChange(writes); }, Qt::QueuedConnection);
+}
+
+void Worker::PostFetched(int id, const QString& text) {
+  X11ClipboardBackend* backend = backend_;
+  QMetaObject::invokeMethod(
+      backend, [backend, id, text] { backend->ReadDone(id, text); }, Qt::QueuedConnection);
+}
+
+void Worker::PostAbandoned(int id) {
+  X11ClipboardBackend* backend = backend_;
+  QMetaObject::invokeMethod(
+      backend, [backend, id] { backend->ReadAbandoned(id); }, Qt::QueuedConnection);
+}
+
+xcb_atom_t Intern(xcb_connection_t* connection, xcb_intern_atom_cookie_t cookie) {
+  XcbPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
+  return reply ? reply->atom : XCB_NONE;
+}
+
+std::unique_ptr<Worker> ConnectWorker() {
+  int screen_number = 0;
+  xcb_connection_t* connection = xcb_connect(nullptr, &screen_number);
+  const auto fail = [connection] {
+    xcb_disconnect(connection);
+    return nullptr;
+  };
+  if (xcb_connection_has_error(connection) != 0) return fail();
+  const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
+  if (xfixes == nullptr || xfixes->present == 0) return fail();
+  // XFixes answers nothing before the client says which version it speaks.
+  XcbPtr<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
+      connection,
+      xcb_xfixes_query_version(connection, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
+      nullptr));
+  if (!version || version->major_version < 1) return fail();
+
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+  for (int i = 0; i < screen_number && screens.rem > 0; ++i) xcb_screen_next(&screens);
+  if (screens.rem == 0) return fail();
+
+  const auto intern = [connection](const char* name) {
+    return xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+  };
+  const std::array<xcb_intern_atom_cookie_t, 9> cookies = {intern("CLIPBOARD"),
+                                                           intern("TARGETS"),
+                                                           intern("TIMESTAMP"),
+                                                           intern("UTF8_STRING"),
+                                                           intern("text/plain;charset=utf-8"),
+                                                           intern("TEXT"),
+                                                           intern("INCR"),
+                                                           intern(kPasswordHintFormat),
+                                                           intern("KWOTOMAT_TIME")};
+  std::array<xcb_intern_atom_cookie_t, kReadProperties> property_cookies{};
+  for (size_t i = 0; i < property_cookies.size(); ++i) {
+    const std::string name = "KWOTOMAT_CLIPBOARD_" + std::to_string(i);
+    property_cookies[i] = intern(name.c_str());
+  }
+  Atoms atoms{};
+  atoms.clipboard = Intern(connection, cookies[0]);
+  atoms.targets = Intern(connection, cookies[1]);
+  atoms.timestamp = Intern(connection, cookies[2]);
+  atoms.utf8_string = Intern(connection, cookies[3]);
+  atoms.text_plain_utf8 = Intern(connection, cookies[4]);
+  atoms.text = Intern(connection, cookies[5]);
+  atoms.incr = Intern(connection, cookies[6]);
+  atoms.password_hint = Intern(connection, cookies[7]);
+  atoms.time_probe = Intern(connection, cookies[8]);
+  for (size_t i = 0; i < property_cookies.size(); ++i) {
+    atoms.read_properties[i] = Intern(connection, property_cookies[i]);
+  }
+  if (atoms.clipboard == XCB_NONE) return fail();
+
+  // Never mapped: it only owns the clipboard and receives answers.
+  const xcb_window_t window = xcb_generate_id(connection);
+  const std::array<uint32_t, 2> values = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
+  xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screens.data->root, -10, -10, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                    XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values.data());
+  xcb_xfixes_select_selection_input(connection, window, atoms.clipboard,
+                                    XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                        XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                        XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+  xcb_flush(connection);
+
+  const int wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake_fd < 0) return fail();
+  return std::make_unique<Worker>(connection, window, xfixes->first_event, atoms, wake_fd);
+}
+
+}  // namespace
+
+std::unique_ptr<ClipboardBackend> MakeX11Backend(QObject* parent) {
+  std::unique_ptr<Worker> worker = ConnectWorker();
+  if (!worker) return nullptr;
+  return std::make_unique<X11ClipboardBackend>(std::move(worker), parent);
+}
 
 }  // namespace kwotomat
+
+#include "x11_backend.moc"
