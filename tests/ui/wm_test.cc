@@ -1,6 +1,7 @@
 // What needs a real window manager (openbox under a private X server): the start-up
-// minimise and where the about window opens.
+// minimise and where the about window opens; the mouse selection of X11.
 #include <QApplication>
+#include <QClipboard>
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
@@ -68,6 +69,16 @@ class WindowManagerTest : public QObject {
                             .arg(seen.width())
                             .arg(seen.height())));
     form_->SetAboutWindow(nullptr);
+  }
+
+  void middleButtonPastesTheFirstLineOfTheSelection() {
+    form_ = std::make_unique<TfrmForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QVERIFY(QGuiApplication::clipboard()->supportsSelection());
+    QGuiApplication::clipboard()->setText("100\n200", QClipboard::Selection);
+    QTest::mouseClick(form_->eWords, Qt::MiddleButton);
+    QCOMPARE(form_->eWords->text(), QString("100"));
   }
 
  private:
