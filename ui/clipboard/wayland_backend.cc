@@ -1,8 +1,549 @@
+// The data-control client. It has a display connection of its own, serviced from the Qt
+// event loop, so it works the same under any Qt platform and needs nothing of Qt's own
+// Wayland connection.
 #include "ui/clipboard/wayland_backend.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QStringList>
+#include <QTimer>
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "ui/clipboard/data_control_protocol.h"
 
 namespace kwotomat {
 
-// Placeholder until the data-control client is in.
-std::unique_ptr<ClipboardBackend> MakeWaylandBackend(QObject* /*parent*/) { return nullptr; }
+namespace {
+
+namespace dc = data_control;
+
+// The text formats read, best first; our own words are offered in all of them.
+constexpr std::array<const char*, 5> kTextFormats = {"text/plain;charset=utf-8", "UTF8_STRING",
+                                                     "text/plain", "TEXT", "STRING"};
+
+constexpr char kLostLine[] =
+    "kwotomat: połączenie ze schowkiem Wayland zostało zerwane; kolejne kopie nie będą "
+    "przeliczane.\n";
+constexpr char kFinishedLine[] =
+    "kwotomat: serwer Wayland odebrał dostęp do schowka; kolejne kopie nie będą "
+    "przeliczane.\n";
+constexpr char kWriteFailedLine[] =
+    "kwotomat: słowa nie trafiły do schowka: brak połączenia ze schowkiem Wayland.\n";
+
+void Complain(const char* line) {
+  std::fputs(line, stderr);
+  std::fflush(stderr);
+}
+
+// A write to a pipe whose reader is gone must fail with EPIPE, not end the program with
+// SIGPIPE: the signal is held back on this thread while writing, and taken if raised.
+ssize_t WriteWithoutSigpipe(int fd, const char* bytes, size_t size) {
+  sigset_t pipe_signal;
+  sigset_t old_mask;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, &old_mask);
+  const ssize_t written = write(fd, bytes, size);
+  const int error = errno;
+  if (written < 0 && error == EPIPE && sigismember(&old_mask, SIGPIPE) == 0) {
+    const timespec no_wait = {0, 0};
+    sigtimedwait(&pipe_signal, nullptr, &no_wait);
+  }
+  pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  errno = error;
+  return written;
+}
+
+// Hands our words to one reader, as far as its pipe takes them without waiting, the rest
+// whenever it has room again; gives up on a reader that stops reading.
+class Sender : public QObject {
+ public:
+  Sender(int fd, QByteArray bytes, QObject* parent)
+      : QObject(parent), fd_(fd), bytes_(std::move(bytes)) {
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+    QTimer::singleShot(kReadTimeoutMs, this, [this] { deleteLater(); });
+    Push();
+  }
+  Sender(const Sender&) = delete;
+  Sender& operator=(const Sender&) = delete;
+  ~Sender() override {
+    delete notifier_;
+    close(fd_);
+  }
+
+ private:
+  void Push() {
+    while (written_ < bytes_.size()) {
+      const ssize_t n = WriteWithoutSigpipe(fd_, bytes_.constData() + written_,
+                                            static_cast<size_t>(bytes_.size() - written_));
+      if (n > 0) {
+        written_ += n;
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else if (n < 0 && errno == EAGAIN) {
+        if (notifier_ == nullptr) {
+          notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Write, this);
+          connect(notifier_, &QSocketNotifier::activated, this, &Sender::Push);
+        }
+        return;
+      } else {
+        break;
+      }
+    }
+    if (notifier_ != nullptr) notifier_->setEnabled(false);
+    deleteLater();
+  }
+
+  int fd_;
+  QByteArray bytes_;
+  qsizetype written_ = 0;
+  QSocketNotifier* notifier_ = nullptr;
+};
+
+// What another program offers, as the compositor describes it.
+struct Offer {
+  wl_proxy* proxy;
+  QStringList formats;
+};
+
+void DestroyOffer(std::unique_ptr<Offer>& offer) {
+  if (!offer) return;
+  dc::Destroy(offer->proxy, dc::kOfferDestroy);
+  offer.reset();
+}
+
+// The first `limit` bytes of a UTF-8 text, without a character cut in two at the end.
+QByteArray CutUtf8(QByteArray bytes, qsizetype limit) {
+  if (bytes.size() <= limit) return bytes;
+  qsizetype end = limit;
+  // Back to the lead byte of the character the cut falls in; keep it if it is whole.
+  qsizetype lead = end;
+  while (lead > 0 && (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead > 0) {
+    const auto first = static_cast<unsigned char>(bytes[lead - 1]);
+    const qsizetype length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    if (lead - 1 + length > end) end = lead - 1;
+  }
+  bytes.truncate(end);
+  return bytes;
+}
+
+class WaylandBackend final : public ClipboardBackend {
+ public:
+  WaylandBackend(wl_display* display, QObject* parent)
+      : ClipboardBackend(parent), display_(display) {
+    read_timer_.setSingleShot(true);
+    read_timer_.setInterval(kReadTimeoutMs);
+    connect(&read_timer_, &QTimer::timeout, this, &WaylandBackend::Abandon);
+  }
+  WaylandBackend(const WaylandBackend&) = delete;
+  WaylandBackend& operator=(const WaylandBackend&) = delete;
+  ~WaylandBackend() override;
+
+  // Finds the seat and the data-control manager and gets the seat's device; false where
+  // the compositor has either missing.
+  bool Bind();
+
+  void SetWatching(bool on) override;
+  void Write(const QString& text) override;
+  [[nodiscard]] int reads() const override { return reads_; }
+  [[nodiscard]] QString Name() const override { return QStringLiteral("wayland"); }
+
+ private:
+  enum class Stage { kIdle, kHint, kText };
+
+  static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface,
+                     uint32_t version);
+  static void GlobalRemove(void* data, wl_registry* registry, uint32_t name);
+  static void DataOffer(void* data, wl_proxy* device, wl_proxy* offer);
+  static void Selection(void* data, wl_proxy* device, wl_proxy* offer);
+  static void Finished(void* data, wl_proxy* device);
+  static void PrimarySelection(void* data, wl_proxy* device, wl_proxy* offer);
+  static void OfferFormat(void* data, wl_proxy* offer, const char* mime_type);
+  static void Send(void* data, wl_proxy* source, const char* mime_type, int32_t fd);
+  static void Cancelled(void* data, wl_proxy* source);
+  static void SyncDone(void* data, wl_callback* callback, uint32_t serial);
+
+  static constexpr wl_registry_listener kRegistryListener = {Global, GlobalRemove};
+  static constexpr dc::DeviceListener kDeviceListener = {DataOffer, Selection, Finished,
+                                                         PrimarySelection};
+  static constexpr dc::OfferListener kOfferListener = {OfferFormat};
+  static constexpr dc::SourceListener kSourceListener = {Send, Cancelled};
+  static constexpr wl_callback_listener kSyncListener = {SyncDone};
+
+  [[nodiscard]] uint32_t version() const { return wl_proxy_get_version(manager_); }
+  std::unique_ptr<Offer> TakeIntroduced(wl_proxy* proxy);
+  void Service();
+  // Sends what is queued; `line` tells the loss of the connection.
+  void Flush(const char* line = kLostLine);
+  void Lose(const char* line);
+  void ForeignChange();
+  void StartRead();
+  void Receive(const char* format, Stage stage);
+  void Readable();
+  void Received();
+  void Finish(const QString& text);
+  void Abandon();
+  void DropRead();
+
+  wl_display* display_;
+  wl_registry* registry_ = nullptr;
+  wl_proxy* seat_ = nullptr;
+  wl_proxy* manager_ = nullptr;
+  wl_proxy* device_ = nullptr;
+  wl_proxy* source_ = nullptr;
+  wl_callback* sync_ = nullptr;
+  const dc::Protocol* protocol_ = nullptr;
+  uint32_t seat_name_ = 0;
+  uint32_t ext_name_ = 0;
+  uint32_t wlr_name_ = 0;
+  QSocketNotifier* display_notifier_ = nullptr;
+  QSocketNotifier* flush_notifier_ = nullptr;
+  bool lost_ = false;
+
+  // Offers the compositor has introduced but not yet named as the selection.
+  std::vector<std::unique_ptr<Offer>> introduced_;
+  // The clipboard's content, null when empty.
+  std::unique_ptr<Offer> selection_;
+  QByteArray own_bytes_;
+
+  bool watching_ = false;
+  bool known_ = false;
+  int reads_ = 0;
+
+  Stage stage_ = Stage::kIdle;
+  int read_fd_ = -1;
+  QSocketNotifier* read_notifier_ = nullptr;
+  QTimer read_timer_;
+  QByteArray received_;
+  const char* text_format_ = nullptr;
+};
+
+WaylandBackend::~WaylandBackend() {
+  DropRead();
+  delete display_notifier_;
+  delete flush_notifier_;
+  for (auto& offer : introduced_) DestroyOffer(offer);
+  DestroyOffer(selection_);
+  if (sync_ != nullptr) wl_callback_destroy(sync_);
+  dc::Destroy(source_, dc::kSourceDestroy);
+  dc::Destroy(device_, dc::kDeviceDestroy);
+  dc::Destroy(manager_, dc::kManagerDestroy);
+  if (seat_ != nullptr) wl_proxy_destroy(seat_);
+  if (registry_ != nullptr) wl_registry_destroy(registry_);
+  wl_display_disconnect(display_);
+}
+
+bool WaylandBackend::Bind() {
+  registry_ = wl_display_get_registry(display_);
+  wl_registry_add_listener(registry_, &kRegistryListener, this);
+  if (wl_display_roundtrip(display_) < 0 || seat_name_ == 0) return false;
+  uint32_t manager_name = 0;
+  // The ext protocol is the standard successor; wlr's stays for older compositors.
+  if (ext_name_ != 0) {
+    protocol_ = &dc::kExt;
+    manager_name = ext_name_;
+  } else if (wlr_name_ != 0) {
+    protocol_ = &dc::kWlr;
+    manager_name = wlr_name_;
+  } else {
+    return false;
+  }
+  seat_ = static_cast<wl_proxy*>(wl_registry_bind(registry_, seat_name_, &wl_seat_interface, 1));
+  manager_ = static_cast<wl_proxy*>(
+      wl_registry_bind(registry_, manager_name, protocol_->manager, protocol_->manager_version));
+  device_ = wl_proxy_marshal_flags(manager_, dc::kManagerGetDataDevice, protocol_->device,
+                                   version(), 0, nullptr, seat_);
+  dc::AddListener(device_, &kDeviceListener, this);
+  // The device names the current selection at once; it is there before the loop runs.
+  if (wl_display_roundtrip(display_) < 0 || device_ == nullptr) return false;
+
+  const int fd = wl_display_get_fd(display_);
+  display_notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+  connect(display_notifier_, &QSocketNotifier::activated, this, &WaylandBackend::Service);
+  flush_notifier_ = new QSocketNotifier(fd, QSocketNotifier::Write, this);
+  flush_notifier_->setEnabled(false);
+  connect(flush_notifier_, &QSocketNotifier::activated, this, [this] { Flush(); });
+  return true;
+}
+
+void WaylandBackend::Global(void* data, wl_registry* /*registry*/, uint32_t name,
+                            const char* interface, uint32_t /*version*/) {
+  auto* self = static_cast<WaylandBackend*>(data);
+  if (std::strcmp(interface, "wl_seat") == 0 && self->seat_name_ == 0) {
+    self->seat_name_ = name;
+  } else if (std::strcmp(interface, dc::kExt.manager->name) == 0) {
+    self->ext_name_ = name;
+  } else if (std::strcmp(interface, dc::kWlr.manager->name) == 0) {
+    self->wlr_name_ = name;
+  }
+}
+
+// A seat that goes away ends its device with a finished event, handled there.
+void WaylandBackend::GlobalRemove(void* /*data*/, wl_registry* /*registry*/, uint32_t /*name*/) {}
+
+void WaylandBackend::DataOffer(void* data, wl_proxy* /*device*/, wl_proxy* offer) {
+  auto* self = static_cast<WaylandBackend*>(data);
+  self->introduced_.push_back(std::make_unique<Offer>(Offer{offer, {}}));
+  dc::AddListener(offer, &kOfferListener, self->introduced_.back().get());
+}
+
+void WaylandBackend::OfferFormat(void* data, wl_proxy* /*offer*/, const char* mime_type) {
+  static_cast<Offer*>(data)->formats << QString::fromUtf8(mime_type);
+}
+
+std::unique_ptr<Offer> WaylandBackend::TakeIntroduced(wl_proxy* proxy) {
+  for (auto it = introduced_.begin(); it != introduced_.end(); ++it) {
+    if ((*it)->proxy == proxy) {
+      std::unique_ptr<Offer> offer = std::move(*it);
+      introduced_.erase(it);
+      return offer;
+    }
+  }
+  return nullptr;
+}
+
+void WaylandBackend::Selection(void* data, wl_proxy* /*device*/, wl_proxy* offer) {
+  auto* self = static_cast<WaylandBackend*>(data);
+  DestroyOffer(self->selection_);
+  self->selection_ = self->TakeIntroduced(offer);
+  // After our own set_selection the compositor echoes it back to us, possibly behind
+  // another program's copy that was on its way; which one holds the clipboard is known
+  // once the round trip that followed our write returns.
+  if (self->sync_ != nullptr) return;
+  self->ForeignChange();
+}
+
+void WaylandBackend::PrimarySelection(void* data, wl_proxy* /*device*/, wl_proxy* offer) {
+  auto* self = static_cast<WaylandBackend*>(data);
+  std::unique_ptr<Offer> unwanted = self->TakeIntroduced(offer);
+  DestroyOffer(unwanted);
+}
+
+void WaylandBackend::Finished(void* data, wl_proxy* /*device*/) {
+  auto* self = static_cast<WaylandBackend*>(data);
+  dc::Destroy(self->device_, dc::kDeviceDestroy);
+  self->device_ = nullptr;
+  Complain(kFinishedLine);
+}
+
+void WaylandBackend::SyncDone(void* data, wl_callback* callback, uint32_t /*serial*/) {
+  auto* self = static_cast<WaylandBackend*>(data);
+  wl_callback_destroy(callback);
+  self->sync_ = nullptr;
+  // Our source cancelled means a later copy replaced our words, and the selection
+  // last named is that copy.
+  if (self->source_ == nullptr) self->ForeignChange();
+}
+
+void WaylandBackend::Send(void* data, wl_proxy* /*source*/, const char* /*mime_type*/, int32_t fd) {
+  auto* self = static_cast<WaylandBackend*>(data);
+  new Sender(fd, self->own_bytes_, self);
+}
+
+void WaylandBackend::Cancelled(void* data, wl_proxy* source) {
+  auto* self = static_cast<WaylandBackend*>(data);
+  dc::Destroy(source, dc::kSourceDestroy);
+  if (self->source_ == source) self->source_ = nullptr;
+}
+
+void WaylandBackend::Service() {
+  while (wl_display_prepare_read(display_) != 0) {
+    if (wl_display_dispatch_pending(display_) < 0) return Lose(kLostLine);
+  }
+  if (wl_display_read_events(display_) < 0) return Lose(kLostLine);
+  if (wl_display_dispatch_pending(display_) < 0) return Lose(kLostLine);
+  Flush();
+}
+
+void WaylandBackend::Flush(const char* line) {
+  if (lost_) return;
+  if (wl_display_flush(display_) >= 0) {
+    flush_notifier_->setEnabled(false);
+  } else if (errno == EAGAIN) {
+    // The socket is full: the rest goes out once the compositor has read some.
+    flush_notifier_->setEnabled(true);
+  } else {
+    Lose(line);
+  }
+}
+
+void WaylandBackend::Lose(const char* line) {
+  if (lost_) return;
+  lost_ = true;
+  display_notifier_->setEnabled(false);
+  flush_notifier_->setEnabled(false);
+  Complain(line);
+}
+
+void WaylandBackend::SetWatching(bool on) {
+  watching_ = on;
+  if (!on) {
+    DropRead();
+    return;
+  }
+  if (known_ || stage_ != Stage::kIdle) return;
+  emit Changed();
+  StartRead();
+}
+
+void WaylandBackend::Write(const QString& text) {
+  DropRead();
+  own_bytes_ = text.toUtf8();
+  known_ = true;
+  if (lost_ || device_ == nullptr) {
+    Complain(kWriteFailedLine);
+    return;
+  }
+  wl_proxy* source = wl_proxy_marshal_flags(manager_, dc::kManagerCreateDataSource,
+                                            protocol_->source, version(), 0, nullptr);
+  dc::AddListener(source, &kSourceListener, this);
+  for (const char* format : kTextFormats) {
+    wl_proxy_marshal_flags(source, dc::kSourceOffer, nullptr, version(), 0, format);
+  }
+  wl_proxy_marshal_flags(device_, dc::kDeviceSetSelection, nullptr, version(), 0, source);
+  // The old source is no longer the selection once the new one is set.
+  dc::Destroy(source_, dc::kSourceDestroy);
+  source_ = source;
+  if (sync_ != nullptr) wl_callback_destroy(sync_);
+  sync_ = wl_display_sync(display_);
+  wl_callback_add_listener(sync_, &kSyncListener, this);
+  Flush(kWriteFailedLine);
+}
+
+void WaylandBackend::ForeignChange() {
+  DropRead();
+  known_ = false;
+  emit Changed();
+  if (watching_) StartRead();
+}
+
+void WaylandBackend::StartRead() {
+  DropRead();
+  ++reads_;
+  if (!selection_) return Finish(QString());
+  const QStringList& formats = selection_->formats;
+  text_format_ = nullptr;
+  for (const char* format : kTextFormats) {
+    if (formats.contains(QLatin1String(format))) {
+      text_format_ = format;
+      break;
+    }
+  }
+  for (const QString& format : formats) {
+    if (IsSecretFormat(format)) return Finish(QString());
+  }
+  read_timer_.start();
+  if (formats.contains(QLatin1String(kPasswordHintFormat))) {
+    Receive(kPasswordHintFormat, Stage::kHint);
+  } else if (text_format_ != nullptr) {
+    Receive(text_format_, Stage::kText);
+  } else {
+    Finish(QString());
+  }
+}
+
+void WaylandBackend::Receive(const char* format, Stage stage) {
+  std::array<int, 2> fds{};
+  if (pipe2(fds.data(), O_CLOEXEC) != 0) return Finish(QString());
+  // Only our end waits for nothing; the owner writes to its end as it likes.
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  wl_proxy_marshal_flags(selection_->proxy, dc::kOfferReceive, nullptr, version(), 0, format,
+                         fds[1]);
+  close(fds[1]);
+  Flush();
+  stage_ = stage;
+  read_fd_ = fds[0];
+  received_.clear();
+  read_notifier_ = new QSocketNotifier(read_fd_, QSocketNotifier::Read, this);
+  connect(read_notifier_, &QSocketNotifier::activated, this, &WaylandBackend::Readable);
+}
+
+void WaylandBackend::Readable() {
+  // A bounded number of reads at a time, so that a large text does not hold up the window.
+  constexpr int kReadsPerWake = 16;
+  std::array<char, 65536> buffer{};
+  for (int i = 0; i < kReadsPerWake; ++i) {
+    const ssize_t n = read(read_fd_, buffer.data(), buffer.size());
+    if (n > 0) {
+      // The rest is drained, not kept: closing early would break the owner's write.
+      const qsizetype room = kReadLimitBytes - received_.size();
+      if (room > 0) received_.append(buffer.data(), std::min<qsizetype>(room, n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      return;
+    } else {
+      return Received();
+    }
+  }
+}
+
+void WaylandBackend::Received() {
+  const Stage stage = stage_;
+  QByteArray bytes = received_;
+  delete read_notifier_;
+  read_notifier_ = nullptr;
+  close(read_fd_);
+  read_fd_ = -1;
+  stage_ = Stage::kIdle;
+  if (stage == Stage::kHint) {
+    if (IsSecretHint(bytes) || text_format_ == nullptr) return Finish(QString());
+    return Receive(text_format_, Stage::kText);
+  }
+  bytes = CutUtf8(std::move(bytes), kReadLimitBytes);
+  // X11's STRING is Latin-1.
+  Finish(std::strcmp(text_format_, "STRING") == 0 ? QString::fromLatin1(bytes)
+                                                  : QString::fromUtf8(bytes));
+}
+
+void WaylandBackend::Finish(const QString& text) {
+  DropRead();
+  known_ = true;
+  emit Fetched(text);
+}
+
+void WaylandBackend::Abandon() {
+  DropRead();
+  known_ = false;
+  emit Abandoned();
+}
+
+void WaylandBackend::DropRead() {
+  read_timer_.stop();
+  delete read_notifier_;
+  read_notifier_ = nullptr;
+  if (read_fd_ >= 0) close(read_fd_);
+  read_fd_ = -1;
+  stage_ = Stage::kIdle;
+}
+
+}  // namespace
+
+std::unique_ptr<ClipboardBackend> MakeWaylandBackend(QObject* parent) {
+  // Test platforms without a desktop keep their clipboard inside the process.
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+    return nullptr;
+  }
+  wl_display* display = wl_display_connect(nullptr);
+  if (display == nullptr) return nullptr;
+  auto backend = std::make_unique<WaylandBackend>(display, parent);
+  if (!backend->Bind()) return nullptr;
+  return backend;
+}
 
 }  // namespace kwotomat
