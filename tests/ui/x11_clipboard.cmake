@@ -1,0 +1,18 @@
+# The X11 clipboard backend against other X clients that misbehave: a helper that owns the
+# clipboard and never answers (or answers oddly), and a heartbeat that tells a frozen window.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(kwotomat_test_xcb REQUIRED IMPORTED_TARGET xcb)
+
+add_executable(x_clipboard_tool x_clipboard_tool.cc)
+target_link_libraries(x_clipboard_tool PRIVATE PkgConfig::kwotomat_test_xcb kwotomat_warnings)
+# watch_test starts it, from its own folder, as another program that owns the clipboard.
+add_dependencies(watch_test x_clipboard_tool)
+
+foreach(scenario hung_owner rapid_copies)
+  add_test(NAME x11_${scenario}_test
+    COMMAND ${with_display} --wm ${CMAKE_CURRENT_SOURCE_DIR}/x11_clipboard_test ${scenario}
+      $<TARGET_FILE:kwotomat> $<TARGET_FILE:x_clipboard_tool>)
+  set_tests_properties(x11_${scenario}_test PROPERTIES TIMEOUT 120
+    ENVIRONMENT "LOCPATH=${KWOTOMAT_LOCPATH};LC_ALL=pl_PL.UTF-8;LANG=pl_PL.UTF-8"
+    FIXTURES_REQUIRED polish_locale)
+endforeach()
