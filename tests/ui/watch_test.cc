@@ -178,6 +178,109 @@ class WatchTest : public QObject {
     QVERIFY2(longest_gap < 2000, qPrintable(QString::number(longest_gap)));
   }
 
+  void runsThroughTheX11Backend() {
+    Start("Clipboard=1\r\n");
+    QCOMPARE(form_->Clipboard()->backend()->Name(), QString("x11"));
+  }
+
+  // Owners that answer in every way ICCCM allows; the row's owner text is what a paste
+  // would give, or nothing where it is no text or marked secret.
+  void ownersOfEveryKind_data() {
+    QTest::addColumn<QStringList>("owner");
+    QTest::addColumn<QString>("pasted");
+    const QString polish = QStringLiteral("zażółć");
+    QTest::newRow("TARGETS refused")
+        << QStringList{"--no-targets", polish, "UTF8_STRING"} << polish;
+    QTest::newRow("UTF-8 under its MIME name")
+        << QStringList{polish, "text/plain;charset=utf-8"} << polish;
+    QTest::newRow("STRING alone, in Latin-1")
+        << QStringList{QStringLiteral("façade"), "STRING"} << QStringLiteral("façade");
+    QTest::newRow("UTF8_STRING before STRING")
+        << QStringList{polish, "STRING", "UTF8_STRING"} << polish;
+    QTest::newRow("password manager hint, not secret")
+        << QStringList{polish, "UTF8_STRING", "x-kde-passwordManagerHint:accepted"} << polish;
+    QTest::newRow("password manager hint, secret")
+        << QStringList{"1234", "UTF8_STRING", "x-kde-passwordManagerHint:secret"} << QString();
+    QTest::newRow("excluded from monitoring")
+        << QStringList{"1234", "UTF8_STRING", "ExcludeClipboardContentFromMonitorProcessing:"}
+        << QString();
+    QTest::newRow("no text") << QStringList{"1234", "image/png"} << QString();
+  }
+
+  void ownersOfEveryKind() {
+    QFETCH(QStringList, owner);
+    QFETCH(QString, pasted);
+    Start("Clipboard=1\r\n");
+    QTRY_VERIFY(!form_->Clipboard()->Pending());
+    const int fetches = form_->Clipboard()->fetches();
+    StartOwner(QStringList{"serve"} + owner);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        form_->Clipboard()->fetches() > fetches && !form_->Clipboard()->Pending(), 5000);
+    QCOMPARE(form_->Clipboard()->PasteText(), pasted);
+    QTest::qWait(5 * kTickMs);
+    QCOMPARE(form_->Clipboard()->fetches() - fetches, 1);
+    QVERIFY2(!results_.contains(
+                 QStringLiteral("jeden tysiąc dwieście trzydzieści cztery złote i zero groszy")),
+             qPrintable(results_.join('|')));
+  }
+
+  void ownWordsAnswerQtsOwnPaste() {
+    Start("Clipboard=1\r\n");
+    CopyWithXclip("1500");
+    QTRY_VERIFY_WITH_TIMEOUT(results_.contains(k1500), 5000);
+    QTRY_COMPARE(ReadWithXclip(), QString(k1500 + "\r\n"));
+    // Qt's own clipboard waits for the owner on this very thread, which our connection
+    // answers from its own.
+    QElapsedTimer clock;
+    clock.start();
+    const QString pasted = QGuiApplication::clipboard()->text();
+    const qint64 waited = clock.elapsed();
+    QCOMPARE(pasted, QString(k1500 + "\r\n"));
+    QVERIFY2(waited < 1000, qPrintable(QString::number(waited)));
+  }
+
+  void lateOwnerIsGivenUpOnce() {
+    Start("Clipboard=1\r\n");
+    QTRY_VERIFY(!form_->Clipboard()->Pending());
+    kwotomat::ClipboardBackend* backend = form_->Clipboard()->backend();
+    int fetched = 0;
+    int abandoned = 0;
+    connect(backend, &kwotomat::ClipboardBackend::Fetched, this, [&fetched] { ++fetched; });
+    connect(backend, &kwotomat::ClipboardBackend::Abandoned, this, [&abandoned] { ++abandoned; });
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest_gap = 0;
+    QTimer heartbeat;
+    connect(&heartbeat, &QTimer::timeout, [&] {
+      longest_gap = std::max(longest_gap, clock.elapsed() - last);
+      last = clock.elapsed();
+    });
+
+    // Its answer comes a second and a half after the read was given up.
+    StartOwner({"serve", "--delay-ms", QString::number(kwotomat::kReadTimeoutMs + 1500), "1234",
+                "UTF8_STRING"});
+    clock.start();
+    heartbeat.start(10);
+    QTRY_VERIFY(form_->Clipboard()->Pending());
+    QTRY_COMPARE_WITH_TIMEOUT(abandoned, 1, kwotomat::kReadTimeoutMs + 2000);
+    const qint64 given_up_after = clock.elapsed();
+    QVERIFY(!form_->Clipboard()->Pending());
+    QTest::qWait(3000);
+    heartbeat.stop();
+    QCOMPARE(fetched, 0);
+    QCOMPARE(abandoned, 1);
+    QVERIFY2(given_up_after >= kwotomat::kReadTimeoutMs - 500 &&
+                 given_up_after < kwotomat::kReadTimeoutMs + 1000,
+             qPrintable(QString::number(given_up_after)));
+    QVERIFY2(longest_gap < 500, qPrintable(QString::number(longest_gap)));
+    QVERIFY(!results_.contains(
+        QStringLiteral("jeden tysiąc dwieście trzydzieści cztery złote i zero groszy")));
+
+    CopyWithXclip("77");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        results_.contains(QStringLiteral("siedemdziesiąt siedem złotych i zero groszy")), 5000);
+  }
+
  private:
   void Start(const QByteArray& settings) {
     QVERIFY(kwotomat::testing::WriteFile(folder_->SettingsFile(), settings));
@@ -192,6 +295,15 @@ class WatchTest : public QObject {
     });
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+
+  // Starts our X client helper as another program and waits until it owns the clipboard.
+  void StartOwner(const QStringList& args) {
+    owner_ = std::make_unique<QProcess>();
+    owner_->start(QCoreApplication::applicationDirPath() + "/x_clipboard_tool", args);
+    QVERIFY2(owner_->waitForStarted(), "x_clipboard_tool is missing");
+    QTRY_VERIFY_WITH_TIMEOUT(owner_->canReadLine(), 5000);
+    QCOMPARE(owner_->readLine(), QByteArray("ready\n"));
   }
 
   void RunXclip(const QStringList& args) {

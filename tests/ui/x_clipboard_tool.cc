@@ -2,7 +2,7 @@
 //
 //   x_clipboard_tool hang
 //       owns CLIPBOARD and never answers a request, until killed;
-//   x_clipboard_tool serve [--no-targets] [--delay-ms N] TEXT TARGET[=VALUE]...
+//   x_clipboard_tool serve [--no-targets] [--delay-ms N] TEXT TARGET[:VALUE]...
 //       owns CLIPBOARD and gives TEXT (Latin-1 for STRING) or VALUE for each target named,
 //       lists them under TARGETS unless told not to, answers each request N ms late, and
 //       exits when another program copies;
@@ -142,11 +142,11 @@ int Serve(int argc, char** argv) {
   std::vector<xcb_atom_t> targets = {targets_atom};
   for (; arg < argc; ++arg) {
     const std::string spec = argv[arg];
-    const size_t equals = spec.find('=');
-    const std::string name = spec.substr(0, equals);
+    const size_t colon = spec.find(':');
+    const std::string name = spec.substr(0, colon);
     const xcb_atom_t atom = Atom(c, name);
-    if (equals != std::string::npos) {
-      values[atom] = spec.substr(equals + 1);
+    if (colon != std::string::npos) {
+      values[atom] = spec.substr(colon + 1);
     } else {
       values[atom] = name == "STRING" ? Latin1(text) : text;
     }
@@ -275,6 +275,6 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "ping") == 0) return Ping(argv[2], argv[3]);
   std::fprintf(stderr,
                "usage: x_clipboard_tool hang | serve [--no-targets] [--delay-ms N] TEXT "
-               "TARGET[=VALUE]... | ping WINDOW SECONDS\n");
+               "TARGET[:VALUE]... | ping WINDOW SECONDS\n");
   return 2;
 }
