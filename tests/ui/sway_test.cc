@@ -4,9 +4,12 @@
 //
 // The same binary is the test's other programs: a window that takes the focus, and a
 // data-control client that owns the clipboard the way a password manager does.
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -19,11 +22,13 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 #include <QWidget>
 #include <QtTest>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -182,6 +187,53 @@ bool LetUsIntoXWayland() {
          WEXITSTATUS(status) == 0;
 }
 
+std::set<int> OpenDescriptors() {
+  std::set<int> open;
+  for (const QString& name : QDir("/proc/self/fd").entryList(QDir::Files | QDir::System)) {
+    open.insert(name.toInt());
+  }
+  return open;
+}
+
+// True for a socket connected to the compositor.
+bool ConnectedToCompositor(int fd) {
+  sockaddr_un peer{};
+  socklen_t size = sizeof peer;
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) return false;
+  return peer.sun_family == AF_UNIX && qgetenv("WAYLAND_DISPLAY") == peer.sun_path;
+}
+
+// Standard error goes to a file for the lifetime of this object.
+class StderrCapture {
+ public:
+  StderrCapture() {
+    if (!file_.open()) return;
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    dup2(file_.handle(), STDERR_FILENO);
+  }
+  StderrCapture(const StderrCapture&) = delete;
+  StderrCapture& operator=(const StderrCapture&) = delete;
+  ~StderrCapture() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+
+  // The lines of ours written so far.
+  [[nodiscard]] QStringList OurLines() const {
+    std::fflush(stderr);
+    QFile file(file_.fileName());
+    if (!file.open(QIODevice::ReadOnly)) return {"<capture unreadable>"};
+    return QString::fromUtf8(file.readAll()).split('\n').filter(QRegularExpression("^kwotomat"));
+  }
+
+ private:
+  QTemporaryFile file_;
+  int saved_ = -1;
+};
+
 }  // namespace
 
 class SwayTest : public QObject {
@@ -292,6 +344,29 @@ class SwayTest : public QObject {
                              5000);
     QTest::qWait(5 * kTickMs);
     QCOMPARE(form_->Clipboard()->fetches() - fetches, 1);
+  }
+
+  void lostConnectionIsTold() {
+    const std::set<int> before = OpenDescriptors();
+    std::unique_ptr<kwotomat::ClipboardBackend> backend = kwotomat::MakeClipboardBackend();
+    QCOMPARE(backend->Name(), QString("wayland"));
+    backend->SetWatching(true);
+    StderrCapture capture;
+    int cut = 0;
+    for (int fd : OpenDescriptors()) {
+      if (before.count(fd) == 0 && ConnectedToCompositor(fd)) {
+        shutdown(fd, SHUT_RDWR);
+        ++cut;
+      }
+    }
+    QCOMPARE(cut, 1);
+    // Watching ends with one line; every write that cannot go through says so too.
+    QTRY_COMPARE(capture.OurLines().size(), 1);
+    backend->Write(QStringLiteral("dwa złote i zero groszy\r\n"));
+    const QStringList lines = capture.OurLines();
+    QCOMPARE(lines.size(), 2);
+    for (const QString& line : lines) QVERIFY2(line.startsWith("kwotomat: "), qPrintable(line));
+    QVERIFY2(lines[0] != lines[1], qPrintable(lines.join('\n')));
   }
 
  private:
