@@ -1,6 +1,7 @@
 #include "ui/clipboard/x11_backend.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -332,6 +333,8 @@ class X11ClipboardBackend : public ClipboardBackend {
 };
 
 void Worker::Run() {
+  // Tells the thread apart in top and debuggers.
+  pthread_setname_np(pthread_self(), "x11-clipboard");
   while (TakeCommands()) {
     while (EventPtr event = NextEvent()) Handle(event.get());
     if (xcb_connection_has_error(connection_) != 0) {
@@ -664,36 +667,45 @@ void Worker::StartWrite(std::string text) {
 }
 
 void Worker::TakeSelection(xcb_timestamp_t time) {
-  xcb_set_selection_owner(connection_, window_, atoms_.clipboard, time);
+  const auto claim = static_cast<uint16_t>(
+      xcb_set_selection_owner(connection_, window_, atoms_.clipboard, time).sequence);
   XcbPtr<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
       connection_, xcb_get_selection_owner(connection_, atoms_.clipboard), nullptr));
   const bool taken = reply && reply->owner == window_;
 
-  // Whatever the server sent before this answer happened before our claim.
-  std::vector<xcb_generic_event_t*> earlier;
-  while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
-    earlier.push_back(event);
-  }
+  // An event carries the number of our last request the server had handled when it was
+  // sent: below the claim's, it happened before the claim.
+  const auto before_claim = [claim](const xcb_generic_event_t* event) {
+    return static_cast<int16_t>(static_cast<uint16_t>(event->sequence - claim)) < 0;
+  };
+  // The server refuses a claim only for a copy newer than its timestamp.
   bool newer_copy = held_change_ && held_change_time_ > time;
-  std::vector<xcb_generic_event_t*> kept;
-  for (xcb_generic_event_t* event : earlier) {
+  // Events not handled yet, in the order the server sent them.
+  std::deque<xcb_generic_event_t*> unhandled;
+  unhandled.swap(backlog_);
+  while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
+    unhandled.push_back(event);
+  }
+  for (xcb_generic_event_t* event : unhandled) {
     const uint8_t type = event->response_type & 0x7f;
     if (type == xfixes_event_base_ + XCB_XFIXES_SELECTION_NOTIFY) {
       const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
-      if (notify->owner != window_ && notify->selection_timestamp > time) newer_copy = true;
-      if (taken) {
-        // Owners our claim replaced.
+      if (notify->owner != window_ &&
+          (notify->selection_timestamp > time || !before_claim(event))) {
+        newer_copy = true;
+      }
+      if (taken && before_claim(event)) {
+        // An owner our claim replaced.
         std::free(event);
         continue;
       }
-    } else if (taken && type == XCB_SELECTION_CLEAR) {
+    } else if (type == XCB_SELECTION_CLEAR && taken && before_claim(event)) {
       // The loss of an older content of ours, taken back now.
       std::free(event);
       continue;
     }
-    kept.push_back(event);
+    backlog_.push_back(event);
   }
-  backlog_.insert(backlog_.begin(), kept.begin(), kept.end());
 
   if (taken) {
     writing_ = false;
