@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -150,7 +151,7 @@ int ServeCopy(const char* text, const char* mode) {
 qint64 FocusedPid(const QJsonObject& node) {
   if (node.value("focused").toBool()) return node.value("pid").toInteger();
   for (const char* children : {"nodes", "floating_nodes"}) {
-    for (const QJsonValue& child : node.value(children).toArray()) {
+    for (const auto& child : node.value(children).toArray()) {
       if (const qint64 pid = FocusedPid(child.toObject()); pid != 0) return pid;
     }
   }
@@ -282,6 +283,10 @@ class SwayTest : public QObject {
     QTest::newRow("several lines")
         << QStringList{"wl-copy", "--foreground", "100\n200"} << "100\n200"
         << "sto złotych i zero groszy";
+    QTest::newRow("no text") << QStringList{"wl-copy", "--foreground", "--type", "image/png",
+                                            "1500"}
+                             << "1500"
+                             << "";
     QTest::newRow("marked secret") << QStringList{"--copy", "1234", "secret"} << "1234"
                                    << "";
     QTest::newRow("the same, unmarked")
@@ -309,6 +314,22 @@ class SwayTest : public QObject {
       QTest::qWait(5 * kTickMs);
     }
     QCOMPARE(form_->Clipboard()->fetches() - fetches, 1);
+  }
+
+  void largeTextIsReadOnceForItsFirstLine() {
+    Start();
+    QFile file(folder_->FilePath("large.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray line = "żadnej kwoty w tym wierszu, same słowa i jeszcze więcej słów\n";
+    for (qint64 written = 0; written < 10 * 1024 * 1024; written += line.size()) file.write(line);
+    file.close();
+    const int fetches = form_->Clipboard()->fetches();
+    QProcess* copy = StartChild({}, "wl-copy", {"--foreground"}, file.fileName());
+    QTRY_COMPARE_WITH_TIMEOUT(form_->eWords->text(), QString("żadnej kwoty w tym wie"), 20000);
+    QTest::qWait(5 * kTickMs);
+    QCOMPARE(form_->Clipboard()->fetches() - fetches, 1);
+    // Reading only the beginning did not cut the owner off.
+    QCOMPARE(copy->state(), QProcess::Running);
   }
 
   void ownerThatNeverSendsIsAbandoned() {
@@ -384,9 +405,10 @@ class SwayTest : public QObject {
 
   // Another program of this binary, or `program`, running until the test ends.
   QProcess* StartChild(const QStringList& args, const QString& program = QString(),
-                       const QStringList& program_args = {}) {
+                       const QStringList& program_args = {}, const QString& input = QString()) {
     auto child = std::make_unique<QProcess>();
     child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!input.isEmpty()) child->setStandardInputFile(input);
     if (program.isEmpty()) {
       child->start(QCoreApplication::applicationFilePath(), args);
     } else {

@@ -58,7 +58,6 @@ struct OfferListener {
 // wl_proxy_add_listener's view of a listener struct: an array of function pointers.
 template <typename Listener>
 int AddListener(wl_proxy* proxy, const Listener* listener, void* data) {
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): libwayland's own cast.
   return wl_proxy_add_listener(
       proxy, reinterpret_cast<void (**)(void)>(const_cast<Listener*>(listener)), data);
 }

@@ -74,7 +74,9 @@ class Sender : public QObject {
   Sender(int fd, QByteArray bytes, QObject* parent)
       : QObject(parent), fd_(fd), bytes_(std::move(bytes)) {
     fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
-    QTimer::singleShot(kReadTimeoutMs, this, [this] { deleteLater(); });
+    give_up_.setSingleShot(true);
+    connect(&give_up_, &QTimer::timeout, this, &QObject::deleteLater);
+    give_up_.start(kReadTimeoutMs);
     Push();
   }
   Sender(const Sender&) = delete;
@@ -111,6 +113,7 @@ class Sender : public QObject {
   QByteArray bytes_;
   qsizetype written_ = 0;
   QSocketNotifier* notifier_ = nullptr;
+  QTimer give_up_;
 };
 
 // What another program offers, as the compositor describes it.
