@@ -239,6 +239,33 @@ class WatchTest : public QObject {
     QVERIFY2(waited < 1000, qPrintable(QString::number(waited)));
   }
 
+  // What other programs get of our words in each form they may ask for; STRING is not
+  // offered, since Latin-1 has no "ł".
+  void ownWordsInEveryForm_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("expected");
+    const QString words = k1500 + "\r\n";
+    QTest::newRow("TARGETS") << "TARGETS"
+                             << "TARGETS\nTIMESTAMP\nUTF8_STRING\ntext/plain;charset=utf-8\nTEXT\n";
+    QTest::newRow("UTF8_STRING") << "UTF8_STRING" << words;
+    QTest::newRow("MIME") << "text/plain;charset=utf-8" << words;
+    QTest::newRow("TEXT") << "TEXT" << words;
+    QTest::newRow("STRING") << "STRING"
+                            << "<refused>";
+    QTest::newRow("image") << "image/png"
+                           << "<refused>";
+  }
+
+  void ownWordsInEveryForm() {
+    QFETCH(QString, target);
+    QFETCH(QString, expected);
+    Start("Clipboard=1\r\n");
+    CopyWithXclip("1500");
+    QTRY_VERIFY_WITH_TIMEOUT(results_.contains(k1500), 5000);
+    QTRY_COMPARE(ReadWithXclip(), QString(k1500 + "\r\n"));
+    QCOMPARE(ReadWithXclip(target), expected);
+  }
+
   void lateOwnerIsGivenUpOnce() {
     Start("Clipboard=1\r\n");
     QTRY_VERIFY(!form_->Clipboard()->Pending());
@@ -325,14 +352,18 @@ class WatchTest : public QObject {
     RunXclip({"-i", file});
   }
 
-  QString ReadWithXclip() {
+  // The clipboard's content in the target given, or "<refused>".
+  QString ReadWithXclip(const QString& target = QString()) {
     QProcess xclip;
-    xclip.start("xclip", {"-selection", "clipboard", "-o"});
+    QStringList args = {"-selection", "clipboard", "-o"};
+    if (!target.isEmpty()) args << "-t" << target;
+    xclip.start("xclip", args);
     if (!xclip.waitForStarted()) return "<xclip missing>";
     QElapsedTimer clock;
     clock.start();
     // Never block: the answer may have to come from this process's own clipboard.
     while (xclip.state() != QProcess::NotRunning && clock.elapsed() < 10000) QTest::qWait(10);
+    if (xclip.exitCode() != 0) return "<refused>";
     return QString::fromUtf8(xclip.readAllStandardOutput());
   }
 
