@@ -407,12 +407,16 @@ void WaylandBackend::Write(const QString& text) {
   DropRead();
   own_bytes_ = text.toUtf8();
   known_ = true;
-  if (lost_ || device_ == nullptr) {
+  // A connection can be broken before its socket tells us; one line tells both.
+  if (!lost_ && wl_display_get_error(display_) != 0) return Lose(kWriteFailedLine);
+  wl_proxy* source = lost_ || device_ == nullptr
+                         ? nullptr
+                         : wl_proxy_marshal_flags(manager_, dc::kManagerCreateDataSource,
+                                                  protocol_->source, version(), 0, nullptr);
+  if (source == nullptr) {
     Complain(kWriteFailedLine);
     return;
   }
-  wl_proxy* source = wl_proxy_marshal_flags(manager_, dc::kManagerCreateDataSource,
-                                            protocol_->source, version(), 0, nullptr);
   dc::AddListener(source, &kSourceListener, this);
   for (const char* format : kTextFormats) {
     wl_proxy_marshal_flags(source, dc::kSourceOffer, nullptr, version(), 0, format);
