@@ -17,6 +17,7 @@
 #include "tests/ui/fixture.h"
 #include "ui/UForm.h"
 #include "ui/clipboard.h"
+#include "ui/clipboard/x11_backend.h"
 
 using kwotomat::TfrmForm1;
 
@@ -181,6 +182,14 @@ class WatchTest : public QObject {
   void runsThroughTheX11Backend() {
     Start("Clipboard=1\r\n");
     QCOMPARE(form_->Clipboard()->backend()->Name(), QString("x11"));
+  }
+
+  void unreachableDisplayGivesNoBackend() {
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":65000");
+    const bool made = kwotomat::MakeX11Backend() != nullptr;
+    qputenv("DISPLAY", display);
+    QVERIFY(!made);
   }
 
   // Owners that answer in every way ICCCM allows; the row's owner text is what a paste
