@@ -1,0 +1,243 @@
+// The clipboard watcher on a Wayland compositor that offers neither data-control nor
+// XWayland (weston, started by with_weston): the window sees copies only while it is
+// active, says so once, and converts another program's copy made while it has the focus.
+//
+// The platform is chosen the way the program chooses it, before the application exists.
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+#include "tests/ui/fixture.h"
+#include "ui/UForm.h"
+#include "ui/clipboard.h"
+#include "ui/clipboard/backend.h"
+
+using kwotomat::TfrmForm1;
+
+namespace {
+
+const QString k1500 = QStringLiteral("jeden tysiąc pięćset złotych i zero groszy");
+const QString k2 = QStringLiteral("dwa złote i zero groszy");
+const QString kNoticeStart = QStringLiteral(
+    "Na tym pulpicie program Kwotomat widzi zmiany w schowku tylko wtedy, gdy jego okno "
+    "jest aktywne.");
+// What keeps the words off the clipboard here. Qt 6.4 sets the clipboard with the serial
+// of the last key or button press the window got, not of its keyboard focus; a copy made
+// by another program since then is newer, and weston keeps the newer one without telling.
+const QString kStaleSerial = QStringLiteral(
+    "weston ignores our words: Qt sets them with the serial of an input event older than "
+    "the other program's copy");
+// Qt then takes the clipboard for ours until the compositor cancels our offer, which it
+// never does, and answers every later change with our own words.
+const QString kStaleSource = QStringLiteral(
+    "Qt answers with its own refused words and never reads another program's copy again");
+constexpr int kTickMs = TfrmForm1::kWatchIntervalMs;
+
+// How a message box looked once the compositor had it on the screen.
+struct Notice {
+  QString name;
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  bool on_screen = false;
+  bool over_window = false;
+};
+
+// Closes every message box once the compositor shows it (or after a while, if it never
+// does) and keeps what it showed. The box runs its own loop, out of which a test cannot
+// look; this looks from inside it.
+class NoticeCatcher {
+ public:
+  explicit NoticeCatcher(const QWidget* window) : window_(window) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+    timer_.start();
+  }
+  [[nodiscard]] const std::vector<Notice>& notices() const { return notices_; }
+
+ private:
+  void Look() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* shown = qobject_cast<QMessageBox*>(widget); shown && shown->isVisible()) {
+          box = shown;
+        }
+      }
+    }
+    if (box == nullptr) {
+      waited_ = 0;
+      return;
+    }
+    const bool exposed = box->windowHandle() != nullptr && box->windowHandle()->isExposed();
+    if (!exposed && ++waited_ < 250) return;
+    waited_ = 0;
+    notices_.push_back({box->objectName(), box->windowTitle(), box->text(), box->icon(), exposed,
+                        box->parentWidget() == window_});
+    box->done(QMessageBox::Ok);
+  }
+
+  const QWidget* window_;
+  QTimer timer_;
+  std::vector<Notice> notices_;
+  int waited_ = 0;
+};
+
+}  // namespace
+
+class WestonTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QCOMPARE(QGuiApplication::platformName(), QString("wayland"));
+    QVERIFY2(qEnvironmentVariableIsEmpty("DISPLAY"), "this desktop must have no X server");
+  }
+
+  void init() {
+    folder_ = std::make_unique<kwotomat::testing::WorkingFolder>();
+    QVERIFY(folder_->entered());
+    // weston keeps the last copy after its owner is gone: each case starts from a text
+    // that is no amount, copied by a program it owns.
+    Copy("-");
+    QTRY_COMPARE_WITH_TIMEOUT(ReadWithWlPaste(), QString("-"), 5000);
+  }
+
+  void cleanup() {
+    catcher_.reset();
+    form_.reset();
+    for (auto& owner : owners_) {
+      owner->kill();
+      owner->waitForFinished(5000);
+    }
+    owners_.clear();
+    folder_.reset();
+  }
+
+  void noticeComesOnceWhenTheOptionIsTicked() {
+    Start(kwotomat::testing::Options(false, false, false));
+    QCOMPARE(form_->Clipboard()->backend()->Name(), QString("qt"));
+    QVERIFY(form_->Clipboard()->FocusOnly());
+    QTest::qWait(3 * kTickMs);
+    QVERIFY(catcher_->notices().empty());
+
+    // A mnemonic clicks its button a moment later, the way a mouse click looks.
+    QTest::keyClick(form_.get(), Qt::Key_U, Qt::AltModifier);
+    QTRY_VERIFY(form_->cbClipboard->isChecked());
+    QTRY_COMPARE_WITH_TIMEOUT(catcher_->notices().size(), size_t{1}, 10000);
+    CheckNotice(catcher_->notices().front());
+    QTRY_VERIFY_WITH_TIMEOUT(form_->isActiveWindow(), 5000);
+    QCOMPARE(kwotomat::testing::ReadAll(folder_->SettingsFile()),
+             kwotomat::testing::Options(true, false, false));
+
+    // Off and on again: the user has been told already.
+    form_->cbClipboard->click();
+    QVERIFY(!form_->cbClipboard->isChecked());
+    form_->cbClipboard->click();
+    QVERIFY(form_->cbClipboard->isChecked());
+    QTest::qWait(5 * kTickMs);
+    QCOMPARE(catcher_->notices().size(), size_t{1});
+  }
+
+  void noticeComesAtStartWhenTheOptionIsOn() {
+    Start(kwotomat::testing::Options(true, false, false));
+    QTRY_COMPARE_WITH_TIMEOUT(catcher_->notices().size(), size_t{1}, 10000);
+    CheckNotice(catcher_->notices().front());
+    QTest::qWait(5 * kTickMs);
+    QCOMPARE(catcher_->notices().size(), size_t{1});
+  }
+
+  // Both copies in one case: Qt's clipboard lives as long as the process, and the second
+  // copy meets whatever the first left in it.
+  void copiesWhileActiveAreConverted() {
+    StartActive();
+    Copy("1500");
+    QTRY_VERIFY_WITH_TIMEOUT(results_.contains(k1500), 5000);
+    // The words go on the clipboard in the very tick that shows them.
+    QEXPECT_FAIL("", qPrintable(kStaleSerial), Continue);
+    QCOMPARE(ReadWithWlPaste(), QString(k1500 + "\r\n"));
+
+    Copy("2");
+    QEXPECT_FAIL("", qPrintable(kStaleSource), Continue);
+    QTRY_VERIFY_WITH_TIMEOUT(results_.contains(k2), 5000);
+    QEXPECT_FAIL("", qPrintable(kStaleSource), Continue);
+    QCOMPARE(ReadWithWlPaste(), QString(k2 + "\r\n"));
+    QCOMPARE(catcher_->notices().size(), size_t{1});
+  }
+
+ private:
+  void Start(const QByteArray& settings) {
+    QVERIFY(kwotomat::testing::WriteFile(folder_->SettingsFile(), settings));
+    form_ = std::make_unique<TfrmForm1>();
+    results_.clear();
+    form_->SetBeep([] {});
+    catcher_ = std::make_unique<NoticeCatcher>(form_.get());
+    // Every text shown in the result box, in order.
+    connect(form_->mWords, &QPlainTextEdit::textChanged, form_.get(), [this] {
+      const QString text = form_->mWords->toPlainText();
+      if (!text.isEmpty()) results_ << text;
+    });
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+
+  // With the option on: the start's notice closed and the focus back on the window.
+  void StartActive() {
+    Start(kwotomat::testing::Options(true, false, false));
+    QTRY_COMPARE_WITH_TIMEOUT(catcher_->notices().size(), size_t{1}, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(form_->isActiveWindow(), 5000);
+  }
+
+  static void CheckNotice(const Notice& notice) {
+    QCOMPARE(notice.name, QString("focusOnlyNotice"));
+    QVERIFY2(notice.on_screen, "the compositor never showed the box");
+    QVERIFY(notice.over_window);
+    QCOMPARE(notice.icon, QMessageBox::Information);
+    QCOMPARE(notice.title, QString("Kwotomat"));
+    QVERIFY2(notice.text.startsWith(kNoticeStart), qPrintable(notice.text));
+  }
+
+  // wl-copy takes the focus for a moment with a surface of its own, sets the clipboard,
+  // and gives the focus back; it serves the text until another program copies.
+  void Copy(const QString& text) {
+    auto owner = std::make_unique<QProcess>();
+    owner->start("wl-copy", {"--foreground", text});
+    QVERIFY2(owner->waitForStarted(), "wl-copy is missing");
+    owners_.push_back(std::move(owner));
+  }
+
+  // The clipboard as another Wayland program sees it.
+  QString ReadWithWlPaste() {
+    QProcess paste;
+    paste.start("wl-paste", {"--no-newline"});
+    if (!paste.waitForStarted()) return "<wl-paste missing>";
+    QElapsedTimer clock;
+    clock.start();
+    // The answer may have to come from this very process.
+    while (paste.state() != QProcess::NotRunning && clock.elapsed() < 10000) QTest::qWait(10);
+    return QString::fromUtf8(paste.readAllStandardOutput());
+  }
+
+  std::unique_ptr<kwotomat::testing::WorkingFolder> folder_;
+  std::unique_ptr<TfrmForm1> form_;
+  std::unique_ptr<NoticeCatcher> catcher_;
+  std::vector<std::unique_ptr<QProcess>> owners_;
+  QStringList results_;
+};
+
+int main(int argc, char** argv) {
+  kwotomat::ChooseQtPlatform();
+  QApplication app(argc, argv);
+  WestonTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "weston_test.moc"
