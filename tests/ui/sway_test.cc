@@ -68,6 +68,7 @@ struct CopyState {
   bool mute = false;
   bool cancelled = false;
   std::vector<int> held;
+  std::vector<wl_proxy*> offers;
   const dc::Protocol* protocol = nullptr;
   uint32_t manager_name = 0;
   uint32_t seat_name = 0;
@@ -108,6 +109,13 @@ void CopyCancelled(void* data, wl_proxy* /*source*/) {
   static_cast<CopyState*>(data)->cancelled = true;
 }
 
+// The copy needs the device only to set the selection; what it tells is not wanted.
+void CopyDataOffer(void* data, wl_proxy* /*device*/, wl_proxy* offer) {
+  static_cast<CopyState*>(data)->offers.push_back(offer);
+}
+void CopyIgnoreOffer(void* /*data*/, wl_proxy* /*device*/, wl_proxy* /*offer*/) {}
+void CopyIgnoreFinished(void* /*data*/, wl_proxy* /*device*/) {}
+
 int ServeCopy(const char* text, const char* mode) {
   CopyState state;
   state.text = text;
@@ -126,6 +134,9 @@ int ServeCopy(const char* text, const char* mode) {
       wl_registry_bind(registry, state.manager_name, state.protocol->manager, 1));
   wl_proxy* device = wl_proxy_marshal_flags(manager, dc::kManagerGetDataDevice,
                                             state.protocol->device, 1, 0, nullptr, seat);
+  static constexpr dc::DeviceListener kDevice = {CopyDataOffer, CopyIgnoreOffer, CopyIgnoreFinished,
+                                                 CopyIgnoreOffer};
+  dc::AddListener(device, &kDevice, &state);
   wl_proxy* source = wl_proxy_marshal_flags(manager, dc::kManagerCreateDataSource,
                                             state.protocol->source, 1, 0, nullptr);
   static constexpr dc::SourceListener kSource = {CopySend, CopyCancelled};
@@ -143,6 +154,12 @@ int ServeCopy(const char* text, const char* mode) {
   while (!state.cancelled && wl_display_dispatch(display) >= 0) {
   }
   for (int fd : state.held) close(fd);
+  for (wl_proxy* offer : state.offers) dc::Destroy(offer, dc::kOfferDestroy);
+  dc::Destroy(source, dc::kSourceDestroy);
+  dc::Destroy(device, dc::kDeviceDestroy);
+  dc::Destroy(manager, dc::kManagerDestroy);
+  wl_proxy_destroy(seat);
+  wl_registry_destroy(registry);
   wl_display_disconnect(display);
   return 0;
 }
