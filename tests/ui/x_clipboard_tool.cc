@@ -141,12 +141,12 @@ int Serve(int argc, char** argv) {
   std::map<xcb_atom_t, std::string> values;
   std::vector<xcb_atom_t> targets = {targets_atom};
   for (; arg < argc; ++arg) {
-    const std::string spec = argv[arg];
-    const size_t colon = spec.find(':');
-    const std::string name = spec.substr(0, colon);
+    const std::string target = argv[arg];
+    const size_t colon = target.find(':');
+    const std::string name = target.substr(0, colon);
     const xcb_atom_t atom = Atom(c, name);
     if (colon != std::string::npos) {
-      values[atom] = spec.substr(colon + 1);
+      values[atom] = target.substr(colon + 1);
     } else {
       values[atom] = name == "STRING" ? Latin1(text) : text;
     }

@@ -40,7 +40,7 @@ using XcbPtr = std::unique_ptr<T, FreeDeleter>;
 using EventPtr = XcbPtr<xcb_generic_event_t>;
 
 constexpr char kWriteFailedLine[] =
-    "kwotomat: nie udało się umieścić słownie w schowku X11: inny program go nie oddaje\n";
+    "kwotomat: nie udało się skopiować kwoty słownie do schowka X11: serwer X go nie oddał\n";
 constexpr char kDisplayLostLine[] =
     "kwotomat: połączenie z serwerem X zerwane, obserwowanie schowka wyłączone\n";
 
