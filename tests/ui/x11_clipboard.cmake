@@ -1,5 +1,9 @@
 # The X11 clipboard backend against other X clients that misbehave: a helper that owns the
 # clipboard and never answers (or answers oddly), and a heartbeat that tells a frozen window.
+if(NOT UNIX OR APPLE)
+  return()
+endif()
+
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(kwotomat_test_xcb REQUIRED IMPORTED_TARGET xcb)
 
