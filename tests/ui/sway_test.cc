@@ -61,7 +61,8 @@ int ShowWindow(int argc, char** argv) {
 
 // Child mode: owns the clipboard through data-control with `text` as UTF-8 plain text
 // until another program copies. "secret" adds the password managers' hint; "mute" takes
-// every request for the text and never answers it. Prints "ready" once the copy is made.
+// every request for the text and never answers it; "on-line" prints "armed" and copies
+// only when a line comes on standard input. Prints "ready" once the copy is made.
 struct CopyState {
   std::string text;
   bool secret = false;
@@ -146,6 +147,12 @@ int ServeCopy(const char* text, const char* mode) {
   }
   if (state.secret) {
     wl_proxy_marshal_flags(source, dc::kSourceOffer, nullptr, 1, 0, kwotomat::kPasswordHintFormat);
+  }
+  if (std::strcmp(mode, "on-line") == 0) {
+    wl_display_roundtrip(display);
+    std::puts("armed");
+    std::fflush(stdout);
+    std::getchar();
   }
   wl_proxy_marshal_flags(device, dc::kDeviceSetSelection, nullptr, 1, 0, source);
   wl_display_roundtrip(display);
@@ -382,6 +389,57 @@ class SwayTest : public QObject {
                              5000);
     QTest::qWait(5 * kTickMs);
     QCOMPARE(form_->Clipboard()->fetches() - fetches, 1);
+  }
+
+  void ownWriteNextToAnotherCopy_data() {
+    QTest::addColumn<bool>("ours_first");
+    QTest::newRow("ours first") << true;
+    QTest::newRow("theirs first") << false;
+  }
+
+  // Another program's copy comes just before or just after our write: the copy made last
+  // holds the clipboard, and only another program's is read, once. Made just before, it is
+  // told to us only after our write, which it no longer holds.
+  void ownWriteNextToAnotherCopy() {
+    QFETCH(bool, ours_first);
+    std::unique_ptr<kwotomat::ClipboardBackend> backend = kwotomat::MakeClipboardBackend();
+    QCOMPARE(backend->Name(), QString("wayland"));
+    QSignalSpy fetched(backend.get(), &kwotomat::ClipboardBackend::Fetched);
+    backend->SetWatching(true);
+    QTRY_COMPARE(fetched.size(), 1);
+    const QString ours = QStringLiteral("sto złotych i zero groszy\r\n");
+    for (int round = 0; round < 3; ++round) {
+      const QString theirs = QString::number(round);
+      QProcess* other = StartChild({"--copy", theirs, "on-line"});
+      QTRY_VERIFY_WITH_TIMEOUT(other->canReadLine(), 5000);
+      QCOMPARE(other->readLine(), QByteArray("armed\n"));
+      fetched.clear();
+      const int reads = backend->reads();
+      if (ours_first) backend->Write(ours);
+      other->write("\n");
+      QVERIFY(other->waitForBytesWritten(5000));
+      if (ours_first) {
+        QTRY_VERIFY_WITH_TIMEOUT(other->canReadLine(), 5000);
+      } else {
+        // Waiting outside the event loop leaves the compositor's news of their copy
+        // unread until after our write.
+        while (!other->canReadLine()) QVERIFY(other->waitForReadyRead(5000));
+        backend->Write(ours);
+      }
+      QTest::qWait(3 * kTickMs);
+      const QString outcome = QStringLiteral("round %1: %2 read(s), fetched %3")
+                                  .arg(round)
+                                  .arg(backend->reads() - reads)
+                                  .arg(fetched.size());
+      if (ours_first) {
+        QCOMPARE(Paste(), theirs);
+        QVERIFY2(backend->reads() - reads == 1 && fetched.size() == 1, qPrintable(outcome));
+        QCOMPARE(fetched[0][0].toString(), theirs);
+      } else {
+        QCOMPARE(Paste(), ours);
+        QVERIFY2(backend->reads() == reads && fetched.isEmpty(), qPrintable(outcome));
+      }
+    }
   }
 
   void lostConnectionIsTold() {
