@@ -30,6 +30,10 @@ void ClipboardSource::SetWatching(bool on) {
 }
 
 QString ClipboardSource::TextForPaste() const {
+  // What the watcher has read is the clipboard's text as far as a paste needs it; asking
+  // Qt instead would wait on the owner on this thread, and a hung owner would freeze the
+  // window. Until a read arrives there is nothing known to paste.
+  if (watching_) return pending_ ? QString() : kept_;
   if (owned_) return own_;
   return QGuiApplication::clipboard()->text();
 }

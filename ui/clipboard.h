@@ -42,8 +42,10 @@ class ClipboardSource : public QObject {
   // Grows by one whenever what PasteText gives may have changed.
   [[nodiscard]] int revision() const { return revision_; }
 
-  // The text a paste from the clipboard by the user inserts, before the field's own cut:
-  // our own words without a round trip, another program's text from Qt's clipboard.
+  // The text a paste from the clipboard by the user inserts, before the field's own cut.
+  // While watching, what the watcher has read (nothing while a read is on its way), so
+  // that a paste never waits on the clipboard's owner; otherwise our own words without a
+  // round trip, another program's text from Qt's clipboard.
   [[nodiscard]] QString TextForPaste() const;
 
   // Replaces the clipboard's content by the plain text; the text it keeps follows without

@@ -2,6 +2,7 @@
 // itself: what each tick takes from the clipboard, when it does nothing, and what a
 // read still on its way leaves alone.
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -185,6 +186,24 @@ class TickTest : public QObject {
     QTRY_COMPARE(Shown(), kPrompt);
     QCOMPARE(form_->eWords->text(), QString("dwanaście złotych i ze"));
     QCOMPARE(fake_->writes.size(), 1);
+  }
+
+  void pasteWhileWatchingTakesWhatTheWatcherRead() {
+    Start();
+    // Qt's clipboard is not asked: it would wait on the owner.
+    QGuiApplication::clipboard()->setText("999");
+    fake_->Copy("300\n4");
+    QTRY_VERIFY(fake_->writes.contains("trzysta złotych i zero groszy\r\n"));
+    fake_->Copy("abc\ndef");
+    QTRY_COMPARE(Shown(), kPrompt);
+    form_->eWords->clear();
+    QTest::keyClick(form_->eWords, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form_->eWords->text(), QString("abc"));
+
+    fake_->Copy("12", /*deliver=*/false);
+    form_->eWords->clear();
+    QTest::keyClick(form_->eWords, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form_->eWords->text(), QString());
   }
 
   void focusOnlyDesktopIsToldOnce_data() {
