@@ -5,6 +5,7 @@
 // The platform is chosen the way the program chooses it, before the application exists.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -12,6 +13,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -105,6 +108,9 @@ class WestonTest : public QObject {
   void init() {
     folder_ = std::make_unique<kwotomat::testing::WorkingFolder>();
     QVERIFY(folder_->entered());
+    // Qt's clipboard outlives a case: whatever words of ours a case left there, Qt would
+    // offer them to the next as the clipboard's content.
+    QGuiApplication::clipboard()->clear();
     // weston keeps the last copy after its owner is gone: each case starts from a text
     // that is no amount, copied by a program it owns.
     Copy("-");
@@ -155,8 +161,7 @@ class WestonTest : public QObject {
     QCOMPARE(catcher_->notices().size(), size_t{1});
   }
 
-  // Both copies in one case: Qt's clipboard lives as long as the process, and the second
-  // copy meets whatever the first left in it.
+  // Both copies in one case: the second is the one that meets what the first left.
   void copiesWhileActiveAreConverted() {
     StartActive();
     Copy("1500");
@@ -171,6 +176,31 @@ class WestonTest : public QObject {
     QEXPECT_FAIL("", qPrintable(kStaleSource), Continue);
     QCOMPARE(ReadWithWlPaste(), QString(k2 + "\r\n"));
     QCOMPARE(catcher_->notices().size(), size_t{1});
+  }
+
+  // What the notice promises: a copy made while another window is active is converted
+  // once the user comes back to the window.
+  void copyWhileInactiveIsConvertedOnReturn() {
+    StartActive();
+    auto other = std::make_unique<QProcess>();
+    other->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other->start(QCoreApplication::applicationFilePath(), {"--other-window"});
+    QVERIFY(other->waitForStarted());
+    QProcess* other_window = other.get();
+    owners_.push_back(std::move(other));
+    QTRY_VERIFY_WITH_TIMEOUT(other_window->canReadLine(), 10000);
+    QCOMPARE(other_window->readLine(), QByteArray("active\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->isActiveWindow(), 5000);
+
+    Copy("1500");
+    QTRY_COMPARE_WITH_TIMEOUT(ReadWithWlPaste(), QString("1500"), 5000);
+    QTest::qWait(3 * kTickMs);
+    QVERIFY2(!results_.contains(k1500), "seen without the focus: the notice is wrong here");
+
+    // Closing the other window gives the focus back.
+    other_window->kill();
+    QTRY_VERIFY_WITH_TIMEOUT(form_->isActiveWindow(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(results_.contains(k1500), 5000);
   }
 
  private:
@@ -233,8 +263,25 @@ class WestonTest : public QObject {
   QStringList results_;
 };
 
+// Child mode: a plain window, which the compositor activates when it appears; says
+// "active" once it is.
+int ShowOtherWindow(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("other"));
+  window.resize(300, 200);
+  QObject::connect(&app, &QGuiApplication::focusWindowChanged, &window, [](QWindow* focus) {
+    if (focus == nullptr) return;
+    std::fputs("active\n", stdout);
+    std::fflush(stdout);
+  });
+  window.show();
+  return QApplication::exec();
+}
+
 int main(int argc, char** argv) {
   kwotomat::ChooseQtPlatform();
+  if (argc > 1 && std::strcmp(argv[1], "--other-window") == 0) return ShowOtherWindow(argc, argv);
   QApplication app(argc, argv);
   WestonTest test;
   return QTest::qExec(&test, argc, argv);
