@@ -120,9 +120,20 @@ class WestonTest : public QObject {
   void cleanup() {
     catcher_.reset();
     form_.reset();
+    if (other_) {
+      other_->kill();
+      other_->waitForFinished(5000);
+      other_.reset();
+    }
+    // A killed wl-copy leaves its buffer behind; one whose copy is cleared ends by itself.
+    QProcess clear;
+    clear.start("wl-copy", {"--clear"});
+    clear.waitForFinished(5000);
     for (auto& owner : owners_) {
-      owner->kill();
-      owner->waitForFinished(5000);
+      if (!owner->waitForFinished(2000)) {
+        owner->kill();
+        owner->waitForFinished(5000);
+      }
     }
     owners_.clear();
     folder_.reset();
@@ -182,14 +193,12 @@ class WestonTest : public QObject {
   // once the user comes back to the window.
   void copyWhileInactiveIsConvertedOnReturn() {
     StartActive();
-    auto other = std::make_unique<QProcess>();
-    other->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    other->start(QCoreApplication::applicationFilePath(), {"--other-window"});
-    QVERIFY(other->waitForStarted());
-    QProcess* other_window = other.get();
-    owners_.push_back(std::move(other));
-    QTRY_VERIFY_WITH_TIMEOUT(other_window->canReadLine(), 10000);
-    QCOMPARE(other_window->readLine(), QByteArray("active\n"));
+    other_ = std::make_unique<QProcess>();
+    other_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other_->start(QCoreApplication::applicationFilePath(), {"--other-window"});
+    QVERIFY(other_->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(other_->canReadLine(), 10000);
+    QCOMPARE(other_->readLine(), QByteArray("active\n"));
     QTRY_VERIFY_WITH_TIMEOUT(!form_->isActiveWindow(), 5000);
 
     Copy("1500");
@@ -198,7 +207,7 @@ class WestonTest : public QObject {
     QVERIFY2(!results_.contains(k1500), "seen without the focus: the notice is wrong here");
 
     // Closing the other window gives the focus back.
-    other_window->kill();
+    other_->kill();
     QTRY_VERIFY_WITH_TIMEOUT(form_->isActiveWindow(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(results_.contains(k1500), 5000);
   }
@@ -260,6 +269,7 @@ class WestonTest : public QObject {
   std::unique_ptr<TfrmForm1> form_;
   std::unique_ptr<NoticeCatcher> catcher_;
   std::vector<std::unique_ptr<QProcess>> owners_;
+  std::unique_ptr<QProcess> other_;
   QStringList results_;
 };
 
