@@ -125,10 +125,16 @@ class WestonTest : public QObject {
       other_->waitForFinished(5000);
       other_.reset();
     }
-    // A killed wl-copy leaves its buffer behind; one whose copy is cleared ends by itself.
-    QProcess clear;
-    clear.start("wl-copy", {"--clear"});
-    clear.waitForFinished(5000);
+    // A killed wl-copy leaves its buffer behind. The last owner ends by itself once another
+    // copy replaces it, and one made to be pasted once ends when weston takes its keeping
+    // copy.
+    QProcess last;
+    last.start("wl-copy", {"--foreground", "--paste-once", "-"});
+    QElapsedTimer clock;
+    clock.start();
+    while (last.state() != QProcess::NotRunning && clock.elapsed() < 5000) QTest::qWait(10);
+    last.kill();
+    last.waitForFinished(5000);
     for (auto& owner : owners_) {
       if (!owner->waitForFinished(2000)) {
         owner->kill();
