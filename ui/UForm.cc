@@ -314,12 +314,15 @@ void TfrmForm1::NoticeFocusOnly() {
   if (focus_only_noticed_ || !clipboard_->FocusOnly()) return;
   focus_only_noticed_ = true;
   // From the loop, so that during the start the box comes over the shown window.
-  QTimer::singleShot(0, this, [this] {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Kwotomat"),
-                    QString::fromUtf8(kFocusOnlyNotice), QMessageBox::Ok, this);
-    box.setObjectName("focusOnlyNotice");
-    box.exec();
-  });
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Kwotomat"),
+                        QString::fromUtf8(kFocusOnlyNotice), QMessageBox::Ok, this);
+        box.setObjectName("focusOnlyNotice");
+        box.exec();
+      },
+      Qt::QueuedConnection);
 }
 
 void TfrmForm1::TimerMinimizeTimer() {

@@ -43,7 +43,7 @@ void QtClipboardBackend::ReadSoon() {
   // Out of Qt's signal, and once for a burst of changes.
   if (read_queued_) return;
   read_queued_ = true;
-  QTimer::singleShot(0, this, &QtClipboardBackend::Read);
+  QMetaObject::invokeMethod(this, &QtClipboardBackend::Read, Qt::QueuedConnection);
 }
 
 void QtClipboardBackend::Read() {

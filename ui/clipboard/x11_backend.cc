@@ -109,6 +109,26 @@ class X11ClipboardBackend;
 // Our own X connection, served on a thread of its own. It never waits for another program,
 // only for the server, so a hung clipboard owner costs it nothing but a read abandoned after
 // kReadTimeoutMs.
+// A read of the clipboard in flight, step by step.
+struct PendingRead {
+  enum Stage { kTime, kTargets, kHint, kText, kIncr };
+  int id = 0;
+  int generation = 0;
+  Stage stage = kTime;
+  xcb_atom_t property = XCB_NONE;
+  xcb_atom_t target = XCB_NONE;
+  xcb_timestamp_t time = XCB_CURRENT_TIME;
+  // cppcheck-suppress unusedStructMember ; used through the worker's std::optional
+  std::deque<xcb_atom_t> text_targets;
+  bool latin1 = false;
+  // cppcheck-suppress unusedStructMember ; used through the worker's std::optional
+  std::string data;
+  // Set once the text went to the window while the rest of an incremental transfer is
+  // still taken off the owner's hands.
+  bool delivered = false;
+  Clock::time_point deadline;
+};
+
 class Worker {
  public:
   Worker(xcb_connection_t* connection, xcb_window_t window, uint8_t xfixes_event_base,
@@ -155,23 +175,6 @@ class Worker {
     int generation;
   };
 
-  struct Read {
-    enum Stage { kTime, kTargets, kHint, kText, kIncr };
-    int id = 0;
-    int generation = 0;
-    Stage stage = kTime;
-    xcb_atom_t property = XCB_NONE;
-    xcb_atom_t target = XCB_NONE;
-    xcb_timestamp_t time = XCB_CURRENT_TIME;
-    std::deque<xcb_atom_t> text_targets;
-    bool latin1 = false;
-    std::string data;
-    // Set once the text went to the window while the rest of an incremental transfer is
-    // still taken off the owner's hands.
-    bool delivered = false;
-    Clock::time_point deadline;
-  };
-
   void Run();
   bool TakeCommands();
   EventPtr NextEvent();
@@ -183,7 +186,7 @@ class Worker {
   void OnTime(xcb_timestamp_t time);
 
   void StartRead(int id);
-  void Convert(xcb_atom_t target, Read::Stage stage);
+  void Convert(xcb_atom_t target, PendingRead::Stage stage);
   void OnSelectionNotify(const xcb_selection_notify_event_t* event);
   void OnTargets(const std::vector<xcb_atom_t>& targets);
   void Refused();
@@ -220,7 +223,7 @@ class Worker {
   std::deque<TimeUse> time_uses_;
   std::map<xcb_atom_t, std::string> atom_names_;
 
-  std::optional<Read> read_;
+  std::optional<PendingRead> read_;
   int read_generation_ = 0;
   int next_property_ = 0;
 
@@ -243,8 +246,6 @@ class Worker {
 };
 
 class X11ClipboardBackend : public ClipboardBackend {
-  Q_OBJECT
-
  public:
   X11ClipboardBackend(std::unique_ptr<Worker> worker, QObject* parent)
       : ClipboardBackend(parent), worker_(std::move(worker)) {
@@ -406,7 +407,7 @@ void Worker::Handle(const xcb_generic_event_t* event) {
       if (notify->window != window_ || notify->state != XCB_PROPERTY_NEW_VALUE) return;
       if (notify->atom == atoms_.time_probe) {
         OnTime(notify->time);
-      } else if (read_ && read_->stage == Read::kIncr && notify->atom == read_->property) {
+      } else if (read_ && read_->stage == PendingRead::kIncr && notify->atom == read_->property) {
         OnIncrChunk();
       }
       return;
@@ -447,9 +448,9 @@ void Worker::OnTime(xcb_timestamp_t time) {
     if (writing_ && use.generation == write_generation_) TakeSelection(time);
     return;
   }
-  if (read_ && read_->stage == Read::kTime && use.generation == read_->generation) {
+  if (read_ && read_->stage == PendingRead::kTime && use.generation == read_->generation) {
     read_->time = time;
-    Convert(atoms_.targets, Read::kTargets);
+    Convert(atoms_.targets, PendingRead::kTargets);
   }
 }
 
@@ -463,7 +464,7 @@ void Worker::StartRead(int id) {
   AskTime({TimeUse::kRead, read_->generation});
 }
 
-void Worker::Convert(xcb_atom_t target, Read::Stage stage) {
+void Worker::Convert(xcb_atom_t target, PendingRead::Stage stage) {
   read_->stage = stage;
   read_->target = target;
   xcb_delete_property(connection_, window_, read_->property);
@@ -477,8 +478,8 @@ void Worker::OnSelectionNotify(const xcb_selection_notify_event_t* event) {
       event->target != read_->target || event->time != read_->time) {
     return;
   }
-  if (read_->stage != Read::kTargets && read_->stage != Read::kHint &&
-      read_->stage != Read::kText) {
+  if (read_->stage != PendingRead::kTargets && read_->stage != PendingRead::kHint &&
+      read_->stage != PendingRead::kText) {
     return;
   }
   if (event->property == XCB_NONE) {
@@ -487,7 +488,7 @@ void Worker::OnSelectionNotify(const xcb_selection_notify_event_t* event) {
   }
   if (event->property != read_->property) return;
 
-  const bool text = read_->stage == Read::kText;
+  const bool text = read_->stage == PendingRead::kText;
   const uint32_t words =
       text ? static_cast<uint32_t>((kReadLimitBytes + 3) / 4) : kSmallPropertyWords;
   XcbPtr<xcb_get_property_reply_t> reply(
@@ -506,7 +507,7 @@ void Worker::OnSelectionNotify(const xcb_selection_notify_event_t* event) {
       return;
     }
     // Deleting the property asks the owner for the first chunk.
-    read_->stage = Read::kIncr;
+    read_->stage = PendingRead::kIncr;
     read_->data.clear();
     read_->deadline = Clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
     xcb_delete_property(connection_, window_, read_->property);
@@ -517,7 +518,7 @@ void Worker::OnSelectionNotify(const xcb_selection_notify_event_t* event) {
   xcb_delete_property(connection_, window_, read_->property);
 
   switch (read_->stage) {
-    case Read::kTargets: {
+    case PendingRead::kTargets: {
       std::vector<xcb_atom_t> targets;
       if (reply->format == 32) {
         const auto* atoms = reinterpret_cast<const xcb_atom_t*>(value);
@@ -526,7 +527,7 @@ void Worker::OnSelectionNotify(const xcb_selection_notify_event_t* event) {
       OnTargets(targets);
       return;
     }
-    case Read::kHint:
+    case PendingRead::kHint:
       if (IsSecretHint(QByteArray(value, static_cast<qsizetype>(length)))) {
         Deliver({});
       } else {
@@ -555,7 +556,7 @@ void Worker::OnTargets(const std::vector<xcb_atom_t>& targets) {
     if (offered(atom)) read_->text_targets.push_back(atom);
   }
   if (offered(atoms_.password_hint)) {
-    Convert(atoms_.password_hint, Read::kHint);
+    Convert(atoms_.password_hint, PendingRead::kHint);
     return;
   }
   NextTextTarget();
@@ -563,7 +564,7 @@ void Worker::OnTargets(const std::vector<xcb_atom_t>& targets) {
 
 void Worker::Refused() {
   // An owner that lists no targets may still give text.
-  if (read_->stage == Read::kTargets) read_->text_targets = {atoms_.utf8_string};
+  if (read_->stage == PendingRead::kTargets) read_->text_targets = {atoms_.utf8_string};
   NextTextTarget();
 }
 
@@ -576,7 +577,7 @@ void Worker::NextTextTarget() {
   const xcb_atom_t target = read_->text_targets.front();
   read_->text_targets.pop_front();
   read_->latin1 = target == XCB_ATOM_STRING;
-  Convert(target, Read::kText);
+  Convert(target, PendingRead::kText);
 }
 
 void Worker::TakeText(std::string bytes) {
@@ -777,8 +778,9 @@ bool Worker::Answer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t targ
   if (target == atoms_.text_plain_utf8) {
     return put(atoms_.text_plain_utf8, 8, served_text_.data(), served_text_.size());
   }
-  if (target == XCB_ATOM_STRING && served_latin1_) {
-    return put(XCB_ATOM_STRING, 8, served_latin1_->data(), served_latin1_->size());
+  if (target == XCB_ATOM_STRING && served_latin1_.has_value()) {
+    const std::string& latin1 = served_latin1_.value();
+    return put(XCB_ATOM_STRING, 8, latin1.data(), latin1.size());
   }
   return false;
 }
@@ -886,5 +888,3 @@ std::unique_ptr<ClipboardBackend> MakeX11Backend(QObject* parent) {
 }
 
 }  // namespace kwotomat
-
-#include "x11_backend.moc"
