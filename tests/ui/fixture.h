@@ -4,9 +4,13 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "entry/entry.h"
 
@@ -56,6 +60,20 @@ inline QByteArray ReadAll(const QString& path) {
 inline QByteArray Options(bool clipboard, bool minimize, bool beep) {
   return QByteArray("Clipboard=") + (clipboard ? "1" : "0") +
          "\r\nMinimize=" + (minimize ? "1" : "0") + "\r\nBeep=" + (beep ? "1" : "0") + "\r\n";
+}
+
+// What a program that reads the clipboard (xclip -o, wl-paste) prints: "<PROGRAM missing>"
+// when it cannot start, "<refused>" when it fails. The event loop runs meanwhile, never
+// blocked, since the answer may have to come from this very process.
+inline QString ClipboardAsSeenBy(const QString& program, const QStringList& args) {
+  QProcess reader;
+  reader.start(program, args);
+  if (!reader.waitForStarted()) return "<" + program + " missing>";
+  QElapsedTimer clock;
+  clock.start();
+  while (reader.state() != QProcess::NotRunning && clock.elapsed() < 10000) QTest::qWait(10);
+  if (reader.exitCode() != 0) return "<refused>";
+  return QString::fromUtf8(reader.readAllStandardOutput());
 }
 
 inline QString Prompt() {

@@ -506,16 +506,9 @@ class SwayTest : public QObject {
     QCOMPARE(owner->readLine(), QByteArray("ready\n"));
   }
 
-  // The clipboard's text as another program gets it. The event loop runs meanwhile, since
-  // the answer may come from this very process.
-  QString Paste() {
-    QProcess paste;
-    paste.start("wl-paste", {"--no-newline"});
-    if (!paste.waitForStarted()) return "<wl-paste missing>";
-    QElapsedTimer clock;
-    clock.start();
-    while (paste.state() != QProcess::NotRunning && clock.elapsed() < 10000) QTest::qWait(10);
-    return QString::fromUtf8(paste.readAllStandardOutput());
+  // The clipboard's text as another program gets it.
+  static QString Paste() {
+    return kwotomat::testing::ClipboardAsSeenBy("wl-paste", {"--no-newline"});
   }
 
   static bool Swaymsg(const QStringList& args) {

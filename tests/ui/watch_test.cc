@@ -362,18 +362,10 @@ class WatchTest : public QObject {
   }
 
   // The clipboard's content in the target given, or "<refused>".
-  QString ReadWithXclip(const QString& target = QString()) {
-    QProcess xclip;
+  static QString ReadWithXclip(const QString& target = QString()) {
     QStringList args = {"-selection", "clipboard", "-o"};
     if (!target.isEmpty()) args << "-t" << target;
-    xclip.start("xclip", args);
-    if (!xclip.waitForStarted()) return "<xclip missing>";
-    QElapsedTimer clock;
-    clock.start();
-    // Never block: the answer may have to come from this process's own clipboard.
-    while (xclip.state() != QProcess::NotRunning && clock.elapsed() < 10000) QTest::qWait(10);
-    if (xclip.exitCode() != 0) return "<refused>";
-    return QString::fromUtf8(xclip.readAllStandardOutput());
+    return kwotomat::testing::ClipboardAsSeenBy("xclip", args);
   }
 
   std::unique_ptr<kwotomat::testing::WorkingFolder> folder_;

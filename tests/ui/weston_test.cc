@@ -260,15 +260,8 @@ class WestonTest : public QObject {
   }
 
   // The clipboard as another Wayland program sees it.
-  QString ReadWithWlPaste() {
-    QProcess paste;
-    paste.start("wl-paste", {"--no-newline"});
-    if (!paste.waitForStarted()) return "<wl-paste missing>";
-    QElapsedTimer clock;
-    clock.start();
-    // The answer may have to come from this very process.
-    while (paste.state() != QProcess::NotRunning && clock.elapsed() < 10000) QTest::qWait(10);
-    return QString::fromUtf8(paste.readAllStandardOutput());
+  static QString ReadWithWlPaste() {
+    return kwotomat::testing::ClipboardAsSeenBy("wl-paste", {"--no-newline"});
   }
 
   std::unique_ptr<kwotomat::testing::WorkingFolder> folder_;
