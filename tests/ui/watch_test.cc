@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -38,6 +39,32 @@ int ServeClipboard(int argc, char** argv) {
   QGuiApplication::clipboard()->setMimeData(data);
   return QApplication::exec();
 }
+
+// A 10 ms timer on the event loop: the longest wait between two of its beats tells whether
+// the window kept answering meanwhile.
+class Heartbeat {
+ public:
+  Heartbeat() {
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+      longest_gap_ = std::max(longest_gap_, clock_.elapsed() - last_);
+      last_ = clock_.elapsed();
+    });
+  }
+
+  void Start() {
+    clock_.start();
+    timer_.start(10);
+  }
+  void Stop() { timer_.stop(); }
+  [[nodiscard]] qint64 Elapsed() const { return clock_.elapsed(); }
+  [[nodiscard]] qint64 LongestGap() const { return longest_gap_; }
+
+ private:
+  QElapsedTimer clock_;
+  QTimer timer_;
+  qint64 last_ = 0;
+  qint64 longest_gap_ = 0;
+};
 
 }  // namespace
 
@@ -159,24 +186,16 @@ class WatchTest : public QObject {
     RunXclip({"-i", file});
 
     // A heartbeat shows whether the window keeps answering while the watcher ticks.
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest_gap = 0;
-    QTimer heartbeat;
-    connect(&heartbeat, &QTimer::timeout, [&] {
-      longest_gap = std::max(longest_gap, clock.elapsed() - last);
-      last = clock.elapsed();
-    });
-    clock.start();
-    heartbeat.start(10);
+    Heartbeat heartbeat;
+    heartbeat.Start();
     QTRY_COMPARE_WITH_TIMEOUT(form_->eWords->text(), QString("no amount in this line"), 20000);
     QTRY_COMPARE(form_->mWords->toPlainText(), kPrompt);
     QTest::qWait(20 * kTickMs);
-    heartbeat.stop();
+    heartbeat.Stop();
 
     QCOMPARE(form_->Clipboard()->fetches() - fetches_before, 1);
     QCOMPARE(form_->eWords->text(), QString("no amount in this line"));
-    QVERIFY2(longest_gap < 2000, qPrintable(QString::number(longest_gap)));
+    QVERIFY2(heartbeat.LongestGap() < 2000, qPrintable(QString::number(heartbeat.LongestGap())));
   }
 
   void runsThroughTheX11Backend() {
@@ -283,32 +302,24 @@ class WatchTest : public QObject {
     int abandoned = 0;
     connect(backend, &kwotomat::ClipboardBackend::Fetched, this, [&fetched] { ++fetched; });
     connect(backend, &kwotomat::ClipboardBackend::Abandoned, this, [&abandoned] { ++abandoned; });
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest_gap = 0;
-    QTimer heartbeat;
-    connect(&heartbeat, &QTimer::timeout, [&] {
-      longest_gap = std::max(longest_gap, clock.elapsed() - last);
-      last = clock.elapsed();
-    });
+    Heartbeat heartbeat;
 
     // Its answer comes a second and a half after the read was given up.
     StartOwner({"serve", "--delay-ms", QString::number(kwotomat::kReadTimeoutMs + 1500), "1234",
                 "UTF8_STRING"});
-    clock.start();
-    heartbeat.start(10);
+    heartbeat.Start();
     QTRY_VERIFY(form_->Clipboard()->Pending());
     QTRY_COMPARE_WITH_TIMEOUT(abandoned, 1, kwotomat::kReadTimeoutMs + 2000);
-    const qint64 given_up_after = clock.elapsed();
+    const qint64 given_up_after = heartbeat.Elapsed();
     QVERIFY(!form_->Clipboard()->Pending());
     QTest::qWait(3000);
-    heartbeat.stop();
+    heartbeat.Stop();
     QCOMPARE(fetched, 0);
     QCOMPARE(abandoned, 1);
     QVERIFY2(given_up_after >= kwotomat::kReadTimeoutMs - 500 &&
                  given_up_after < kwotomat::kReadTimeoutMs + 1000,
              qPrintable(QString::number(given_up_after)));
-    QVERIFY2(longest_gap < 500, qPrintable(QString::number(longest_gap)));
+    QVERIFY2(heartbeat.LongestGap() < 500, qPrintable(QString::number(heartbeat.LongestGap())));
     QVERIFY(!results_.contains(
         QStringLiteral("jeden tysiąc dwieście trzydzieści cztery złote i zero groszy")));
 
