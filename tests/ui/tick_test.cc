@@ -122,6 +122,35 @@ class TickTest : public QObject {
     if (result != kPrompt) QCOMPARE(fake_->writes, QStringList{result + "\r\n"});
   }
 
+  // Every backend hands over what it received through ReadText.
+  void readTextEndsOnAWholeCharacter_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("latin1");
+    QTest::addColumn<QString>("text");
+    const int limit = kwotomat::kReadLimitBytes;
+    const QByteArray l_stroke = QStringLiteral("ł").toUtf8();
+    const QByteArray emoji = QStringLiteral("😀").toUtf8();
+    const auto as = [](int count) { return QByteArray(count, 'a'); };
+    const auto as_text = [&as](int count) { return QString::fromLatin1(as(count)); };
+    // clang-format off
+    QTest::newRow("short UTF-8")        << QStringLiteral("zażółć").toUtf8() << false << QStringLiteral("zażółć");
+    QTest::newRow("STRING in Latin-1")  << QByteArray("fa\xe7" "ade") << true << QStringLiteral("façade");
+    QTest::newRow("cut at the limit")   << as(limit + 900) << false << as_text(limit);
+    QTest::newRow("ł across the limit") << as(limit - 1) + l_stroke << false << as_text(limit - 1);
+    QTest::newRow("ł ends at the limit") << as(limit - 2) + l_stroke << false << as_text(limit - 2) + QStringLiteral("ł");
+    QTest::newRow("reader stopped in ł") << as(limit - 1) + l_stroke.left(1) << false << as_text(limit - 1);
+    QTest::newRow("3 of 4 emoji bytes")<< as(limit - 3) + emoji.left(3) << false << as_text(limit - 3);
+    QTest::newRow("Latin-1 at the limit") << as(limit - 1) + "\xe7\xe7" << true << as_text(limit - 1) + QStringLiteral("ç");
+    // clang-format on
+  }
+
+  void readTextEndsOnAWholeCharacter() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, latin1);
+    QFETCH(QString, text);
+    QCOMPARE(kwotomat::ReadText(bytes, latin1), text);
+  }
+
   void idleTicksChangeNothing() {
     Start();
     fake_->Copy("abc");

@@ -13,6 +13,27 @@
 
 namespace kwotomat {
 
+QString ReadText(QByteArray bytes, bool latin1) {
+  if (bytes.size() > kReadLimitBytes) bytes.truncate(kReadLimitBytes);
+  if (latin1) return QString::fromLatin1(bytes);
+  // Only a text at the limit may have been cut, here or by the reader that stopped there.
+  if (bytes.size() == kReadLimitBytes) {
+    // Back over at most three continuation bytes to the lead byte; drop its character
+    // unless all of it is there.
+    qsizetype lead = bytes.size();
+    while (lead > 0 && bytes.size() - lead < 3 &&
+           (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80) {
+      --lead;
+    }
+    if (lead > 0) {
+      const auto first = static_cast<unsigned char>(bytes[lead - 1]);
+      const qsizetype length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+      if (lead - 1 + length > bytes.size()) bytes.truncate(lead - 1);
+    }
+  }
+  return QString::fromUtf8(bytes);
+}
+
 bool IsSecretFormat(const QString& format) {
   return format.contains(QLatin1String(kWindowsExcludeFormat));
 }

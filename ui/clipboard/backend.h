@@ -68,6 +68,11 @@ inline constexpr int kReadLimitBytes = 4096;
 inline constexpr char kPasswordHintFormat[] = "x-kde-passwordManagerHint";
 inline constexpr char kWindowsExcludeFormat[] = "ExcludeClipboardContentFromMonitorProcessing";
 
+// The text of what a read received: its first kReadLimitBytes, as UTF-8 or, for X11's
+// STRING, as Latin-1. A UTF-8 character cut in two at the limit is dropped rather than
+// shown broken.
+[[nodiscard]] QString ReadText(QByteArray bytes, bool latin1);
+
 // True when the format's name alone marks the content secret.
 [[nodiscard]] bool IsSecretFormat(const QString& format);
 // True when the value of kPasswordHintFormat asks watchers to look away.

@@ -128,22 +128,6 @@ void DestroyOffer(std::unique_ptr<Offer>& offer) {
   offer.reset();
 }
 
-// The first `limit` bytes of a UTF-8 text, without a character cut in two at the end.
-QByteArray CutUtf8(QByteArray bytes, qsizetype limit) {
-  if (bytes.size() <= limit) return bytes;
-  qsizetype end = limit;
-  // Back to the lead byte of the character the cut falls in; keep it if it is whole.
-  qsizetype lead = end;
-  while (lead > 0 && (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80) --lead;
-  if (lead > 0) {
-    const auto first = static_cast<unsigned char>(bytes[lead - 1]);
-    const qsizetype length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
-    if (lead - 1 + length > end) end = lead - 1;
-  }
-  bytes.truncate(end);
-  return bytes;
-}
-
 class WaylandBackend final : public ClipboardBackend {
  public:
   WaylandBackend(wl_display* display, QObject* parent)
@@ -511,10 +495,8 @@ void WaylandBackend::Received() {
     if (IsSecretHint(bytes) || text_format_ == nullptr) return Finish(QString());
     return Receive(text_format_, Stage::kText);
   }
-  bytes = CutUtf8(std::move(bytes), kReadLimitBytes);
   // X11's STRING is Latin-1.
-  Finish(std::strcmp(text_format_, "STRING") == 0 ? QString::fromLatin1(bytes)
-                                                  : QString::fromUtf8(bytes));
+  Finish(ReadText(std::move(bytes), std::strcmp(text_format_, "STRING") == 0));
 }
 
 void WaylandBackend::Finish(const QString& text) {

@@ -83,32 +83,8 @@ std::optional<std::string> Latin1(const std::string& utf8) {
   return out;
 }
 
-// Cuts a UTF-8 text that was cut at a byte limit back to its last whole character.
-void TrimPartialCharacter(std::string& utf8) {
-  size_t end = utf8.size();
-  size_t back = 0;
-  while (back < end && back < 4 &&
-         (static_cast<unsigned char>(utf8[end - 1 - back]) & 0xc0) == 0x80) {
-    ++back;
-  }
-  if (back == end) return;
-  const auto lead = static_cast<unsigned char>(utf8[end - 1 - back]);
-  size_t length = 1;
-  if (lead >= 0xf0) {
-    length = 4;
-  } else if (lead >= 0xe0) {
-    length = 3;
-  } else if (lead >= 0xc0) {
-    length = 2;
-  }
-  if (back + 1 < length) utf8.resize(end - 1 - back);
-}
-
 class X11ClipboardBackend;
 
-// Our own X connection, served on a thread of its own. It never waits for another program,
-// only for the server, so a hung clipboard owner costs it nothing but a read abandoned after
-// kReadTimeoutMs.
 // A read of the clipboard in flight, step by step.
 struct PendingRead {
   enum Stage { kTime, kTargets, kHint, kText, kIncr };
@@ -129,6 +105,9 @@ struct PendingRead {
   Clock::time_point deadline;
 };
 
+// Our own X connection, served on a thread of its own. It never waits for another program,
+// only for the server, so a hung clipboard owner costs it nothing but a read abandoned after
+// kReadTimeoutMs.
 class Worker {
  public:
   Worker(xcb_connection_t* connection, xcb_window_t window, uint8_t xfixes_event_base,
@@ -191,9 +170,10 @@ class Worker {
   void OnTargets(const std::vector<xcb_atom_t>& targets);
   void Refused();
   void NextTextTarget();
-  void TakeText(std::string bytes);
   void OnIncrChunk();
-  void Deliver(std::string bytes);
+  // What the window gets of the read's bytes.
+  [[nodiscard]] QString Text(const std::string& bytes) const;
+  void Deliver(const std::string& bytes);
   std::vector<std::string> AtomNames(const std::vector<xcb_atom_t>& atoms);
 
   void StartWrite(std::string text);
@@ -535,7 +515,7 @@ void Worker::OnSelectionNotify(const xcb_selection_notify_event_t* event) {
       }
       return;
     default:
-      TakeText(std::string(value, length));
+      Deliver(std::string(value, length));
       return;
   }
 }
@@ -580,13 +560,6 @@ void Worker::NextTextTarget() {
   Convert(target, PendingRead::kText);
 }
 
-void Worker::TakeText(std::string bytes) {
-  if (bytes.size() > static_cast<size_t>(kReadLimitBytes)) {
-    bytes.resize(static_cast<size_t>(kReadLimitBytes));
-  }
-  Deliver(std::move(bytes));
-}
-
 void Worker::OnIncrChunk() {
   const size_t room = static_cast<size_t>(kReadLimitBytes) - read_->data.size();
   XcbPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(
@@ -600,7 +573,7 @@ void Worker::OnIncrChunk() {
   const auto length = static_cast<size_t>(xcb_get_property_value_length(reply.get()));
   if (length + reply->bytes_after == 0) {
     if (!read_->delivered) {
-      Deliver(std::move(read_->data));
+      Deliver(read_->data);
     } else {
       read_.reset();
     }
@@ -612,25 +585,17 @@ void Worker::OnIncrChunk() {
                      std::min(length, room));
   if (read_->data.size() < static_cast<size_t>(kReadLimitBytes)) return;
   // The window needs no more; the rest is drained so that the owner can finish.
-  std::string kept = std::move(read_->data);
-  read_->data.clear();
-  const int id = read_->id;
-  const bool latin1 = read_->latin1;
   read_->delivered = true;
-  if (!latin1) TrimPartialCharacter(kept);
-  PostFetched(id, latin1 ? QString::fromLatin1(kept.data(), static_cast<qsizetype>(kept.size()))
-                         : QString::fromUtf8(kept.data(), static_cast<qsizetype>(kept.size())));
+  PostFetched(read_->id, Text(read_->data));
+  read_->data.clear();
 }
 
-void Worker::Deliver(std::string bytes) {
-  QString text;
-  if (read_->latin1) {
-    text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  } else {
-    if (bytes.size() >= static_cast<size_t>(kReadLimitBytes)) TrimPartialCharacter(bytes);
-    text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  }
-  PostFetched(read_->id, text);
+QString Worker::Text(const std::string& bytes) const {
+  return ReadText(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), read_->latin1);
+}
+
+void Worker::Deliver(const std::string& bytes) {
+  PostFetched(read_->id, Text(bytes));
   read_.reset();
 }
 
