@@ -2,11 +2,11 @@
 
 #include <cstddef>
 
+#include "text/text.h"
+
 namespace kwotomat::cli {
 
 namespace {
-
-constexpr std::string_view kHexDigits = "0123456789abcdef";
 
 [[nodiscard]] bool IsControl(char c) {
   const auto byte = static_cast<unsigned char>(c);
@@ -45,10 +45,7 @@ void AppendEscapedField(std::string_view text, std::string& out) {
     } else if (c == '\r') {
       out += "\\r";
     } else {
-      const auto byte = static_cast<unsigned char>(c);
-      out += "\\x";
-      out += kHexDigits[byte >> 4];
-      out += kHexDigits[byte & 0x0F];
+      AppendHexEscape(static_cast<unsigned char>(c), out);
     }
   }
   out += text.substr(plain);

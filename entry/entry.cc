@@ -5,8 +5,8 @@
 
 #include "spell/grammar.h"
 #include "spell/phrases.h"
-#include "spell/text.h"
 #include "spell/words.h"
+#include "text/text.h"
 
 namespace kwotomat {
 
@@ -142,17 +142,11 @@ constexpr std::string_view kNarrowNoBreakSpace = "\xE2\x80\xAF";
 // The character as it goes into a message: control bytes and bytes of no well-formed
 // character as \xHH, so that the message stays printable UTF-8.
 [[nodiscard]] std::string Printable(std::string_view character) {
-  constexpr std::string_view kHex = "0123456789abcdef";
   const bool plain =
       !character.empty() && (character.size() > 1 || (character[0] > 32 && character[0] < 127));
   if (plain) return std::string(character);
   std::string text;
-  for (const char c : character) {
-    const auto byte = static_cast<unsigned char>(c);
-    text += "\\x";
-    text += kHex[byte >> 4];
-    text += kHex[byte & 0x0F];
-  }
+  for (const char c : character) AppendHexEscape(static_cast<unsigned char>(c), text);
   return text;
 }
 

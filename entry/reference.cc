@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "spell/grammar.h"
-#include "spell/text.h"
+#include "text/text.h"
 
 namespace kwotomat {
 

@@ -4,23 +4,27 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+
+#include "text/text.h"
 
 namespace kwotomat::fuzz {
 
 // Prints the input with every byte outside printable ASCII as \xHH, so that the report
 // can be pasted into a test as it stands.
 inline void PrintInput(std::string_view input) {
-  std::fputs("input: \"", stderr);
+  std::string line = "input: \"";
   for (const char c : input) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 32 && byte < 127 && c != '"' && c != '\\') {
-      std::fputc(c, stderr);
+      line += c;
     } else {
-      std::fprintf(stderr, "\\x%02x", static_cast<unsigned>(byte));
+      AppendHexEscape(byte, line);
     }
   }
-  std::fputs("\"\n", stderr);
+  line += "\"\n";
+  std::fputs(line.c_str(), stderr);
 }
 
 // Aborts with `what` and the input when `holds` is false. Not assert(): the targets are

@@ -15,8 +15,8 @@
 #include "entry/entry.h"
 #include "entry/reference.h"
 #include "fuzz/check.h"
-#include "spell/text.h"
 #include "spell/words.h"
+#include "text/text.h"
 
 namespace kwotomat {
 namespace {
@@ -76,9 +76,7 @@ const std::set<std::string_view>& PhraseWords() {
 [[nodiscard]] bool IsPhrase(std::string_view line) {
   if (line.starts_with(kMinusMark)) line.remove_prefix(kMinusMark.size());
   std::string first_lower(line.substr(0, std::min(line.find(' '), line.size())));
-  if (!first_lower.empty() && first_lower[0] >= 'A' && first_lower[0] <= 'Z') {
-    first_lower[0] = static_cast<char>(first_lower[0] - 'A' + 'a');
-  }
+  if (!first_lower.empty()) first_lower[0] = AsciiLower(first_lower[0]);
   std::string_view last;
   for (std::size_t pos = 0;;) {
     const std::size_t end = std::min(line.find(' ', pos), line.size());
@@ -89,13 +87,6 @@ const std::set<std::string_view>& PhraseWords() {
     pos = end + 1;
   }
   return IsEnding(last);
-}
-
-// True when `pos` falls where a character of the text starts, or at its end.
-[[nodiscard]] bool IsCharBoundary(std::string_view text, std::size_t pos) {
-  std::size_t at = 0;
-  while (at < pos) at += CharLength(text, at);
-  return at == pos;
 }
 
 // Reshaping only cuts the trimmed entry at a character boundary, or puts "0" before a

@@ -1,6 +1,7 @@
 // Fuzz target for the settings reader: any file content (NUL bytes, lone CR and LF, long
 // lines, bytes above 127) fills a store without harm, and the three options read from it
-// agree with a plain model of the lookup written here without the reader's code.
+// agree with a plain model of the lookup written here without the reader's code (only the
+// ASCII case folding of text/ is shared).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "fuzz/check.h"
 #include "settings/settings.h"
+#include "text/text.h"
 
 namespace kwotomat {
 namespace {
@@ -22,8 +24,6 @@ using fuzz::Check;
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return std::string(text);
 }
-
-[[nodiscard]] char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 [[nodiscard]] std::vector<std::string> ModelLines(std::string_view content) {
   const std::string_view text = content.substr(0, content.find('\0'));
@@ -50,7 +50,7 @@ using fuzz::Check;
     if (line.size() < key.size()) continue;
     bool matches = true;
     for (std::size_t i = 0; i < key.size(); ++i)
-      matches = matches && Lower(line[i]) == Lower(key[i]);
+      matches = matches && AsciiLower(line[i]) == AsciiLower(key[i]);
     if (!matches) continue;
     if (!first) joined += "; ";
     joined += ModelTrim(std::string_view(line).substr(key.size()));

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "settings/settings.h"
-#include "spell/text.h"
+#include "text/text.h"
 
 namespace kwotomat {
 

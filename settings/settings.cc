@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "settings/file.h"
-#include "spell/text.h"
+#include "text/text.h"
 
 namespace kwotomat {
 
@@ -16,25 +16,6 @@ namespace {
 SettingsStore& ProcessStore() {
   static SettingsStore store;
   return store;
-}
-
-[[nodiscard]] char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-[[nodiscard]] bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (AsciiLower(text[i]) != AsciiLower(prefix[i])) return false;
-  }
-  return true;
-}
-
-// True when `pos` is where a character of the text starts, or its end.
-[[nodiscard]] bool IsCharBoundary(std::string_view text, std::size_t pos) {
-  std::size_t at = 0;
-  while (at < pos) at += CharLength(text, at);
-  return at == pos;
 }
 
 [[nodiscard]] std::vector<std::string> SplitLines(std::string_view text) {

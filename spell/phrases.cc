@@ -8,9 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "spell/digits.h"
 #include "spell/grammar.h"
-#include "spell/text.h"
 #include "spell/words.h"
+#include "text/text.h"
 
 namespace kwotomat {
 
@@ -186,7 +187,7 @@ void AppendPhrase(std::uint64_t whole, unsigned subunits, const SpellOptions& op
     put(kHundredthsPiece);
   }
   // Every phrase starts with an ASCII letter of a number word.
-  if (options.capital && buffer[0] >= 'a' && buffer[0] <= 'z') buffer[0] -= 'a' - 'A';
+  if (options.capital) buffer[0] = AsciiUpper(buffer[0]);
 
   AppendGrowing(std::string_view(buffer, size), out);
 }

@@ -1,15 +1,15 @@
 #include "spell/reference.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 
+#include "spell/digits.h"
 #include "spell/grammar.h"
 #include "spell/phrases.h"
 #include "spell/spell.h"
-#include "spell/text.h"
 #include "spell/words.h"
+#include "text/text.h"
 
 namespace kwotomat {
 
@@ -123,7 +123,7 @@ std::string SpellPartsIn(std::string_view whole_text, unsigned subunits,
     phrase += kHundredths;
   }
   if (options.capital && !phrase.empty()) {
-    phrase[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(phrase[0])));
+    phrase[0] = AsciiUpper(phrase[0]);
   }
   return phrase;
 }

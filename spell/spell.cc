@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "spell/grammar.h"
-#include "spell/text.h"
+#include "spell/digits.h"
 
 namespace kwotomat {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "entry/reference.h"
-#include "spell/text.h"
+#include "text/text.h"
 
 namespace kwotomat {
 namespace {

@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string>
 
+#include "spell/digits.h"
 #include "spell/phrases.h"
 #include "spell/reference.h"
-#include "spell/text.h"
 
 namespace kwotomat {
 namespace {
@@ -321,7 +321,7 @@ TEST(CommaToDot, ReplacesFirstCommaAndTrims) {
   EXPECT_EQ(CommaToDot(""), "");
 }
 
-TEST(TextHelpers, DigitValueReadsShortNumbers) {
+TEST(DigitHelpers, DigitValueReadsShortNumbers) {
   EXPECT_EQ(DigitValue(""), 0);
   EXPECT_EQ(DigitValue("007"), 7);
   EXPECT_EQ(DigitValue("-1"), -1);
@@ -331,47 +331,18 @@ TEST(TextHelpers, DigitValueReadsShortNumbers) {
   EXPECT_EQ(DigitValue("99999999999999999999"), 0);
 }
 
-TEST(TextHelpers, PadTwoDigitsAndSpaces) {
+TEST(DigitHelpers, PadTwoDigitsPadsOneCharacter) {
   EXPECT_EQ(PadTwoDigits("5"), "05");
   EXPECT_EQ(PadTwoDigits("50"), "50");
   EXPECT_EQ(PadTwoDigits(""), "");
   EXPECT_EQ(PadTwoDigits("ż"), "0ż");
-  EXPECT_EQ(Spaces(3), "   ");
-  EXPECT_EQ(Spaces(0), "");
-  EXPECT_EQ(Spaces(-2), "");
 }
 
-TEST(TextHelpers, DigitTextPadsWithZeros) {
+TEST(DigitHelpers, DigitTextPadsWithZeros) {
   EXPECT_EQ(DigitText(7, 3), "007");
   EXPECT_EQ(DigitText(0, 2), "00");
   EXPECT_EQ(DigitText(999, 3), "999");
   EXPECT_EQ(DigitText(5, 1), "5");
-}
-
-TEST(TextHelpers, TrimKeepsNoBreakSpace) {
-  EXPECT_EQ(Trim(" \t\x01 a b\r\n"), "a b");
-  EXPECT_EQ(Trim("\xC2\xA0"
-                 "5\xC2\xA0"),
-            "\xC2\xA0"
-            "5\xC2\xA0");
-  EXPECT_EQ(Trim("   "), "");
-}
-
-TEST(TextHelpers, CharactersAreCodePoints) {
-  EXPECT_EQ(FirstChars("żółw", 2), "żó");
-  EXPECT_EQ(FirstChars("a😀b", 2), "a😀");
-  // A malformed byte is one character of its own.
-  EXPECT_EQ(FirstChars("\xC5"
-                       "ab",
-                       2),
-            "\xC5"
-            "a");
-  EXPECT_EQ(FirstChars("\xF0\x9F\x98", 1), "\xF0");
-  EXPECT_TRUE(IsValidUtf8("złoty 😀"));
-  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));          // overlong
-  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));      // surrogate
-  EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // past U+10FFFF
-  EXPECT_FALSE(IsValidUtf8("\xE2\x82"));          // cut short
 }
 
 }  // namespace

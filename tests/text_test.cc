@@ -1,0 +1,196 @@
+// The general text helpers: trimming, ASCII case, \xHH escapes, characters as code points,
+// cutting UTF-8 at a byte limit, and ISO 8859-1 to and from UTF-8.
+#include "text/text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace kwotomat {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(Trim, KeepsNoBreakSpace) {
+  EXPECT_EQ(Trim(" \t\x01 a b\r\n"), "a b");
+  EXPECT_EQ(Trim("\xC2\xA0"
+                 "5\xC2\xA0"),
+            "\xC2\xA0"
+            "5\xC2\xA0");
+  EXPECT_EQ(Trim("   "), "");
+}
+
+TEST(Spaces, NoneForZeroOrLess) {
+  EXPECT_EQ(Spaces(3), "   ");
+  EXPECT_EQ(Spaces(0), "");
+  EXPECT_EQ(Spaces(-2), "");
+}
+
+struct CaseCase {
+  std::string text;
+  std::string other;
+  bool equal;
+  bool starts;
+};
+
+std::ostream& operator<<(std::ostream& os, const CaseCase& c) {
+  return os << testing::PrintToString(c.text) << " against " << testing::PrintToString(c.other);
+}
+
+class AsciiCaseTable : public testing::TestWithParam<CaseCase> {};
+
+TEST_P(AsciiCaseTable, FoldsAsciiLettersOnly) {
+  const CaseCase& c = GetParam();
+  EXPECT_EQ(EqualsIgnoringAsciiCase(c.text, c.other), c.equal);
+  EXPECT_EQ(StartsWithIgnoringAsciiCase(c.text, c.other), c.starts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, AsciiCaseTable,
+    testing::Values(CaseCase{"EUR", "eur", true, true}, CaseCase{"AZaz", "azAZ", true, true},
+                    CaseCase{"eur", "eu", false, true}, CaseCase{"eu", "eur", false, false},
+                    CaseCase{"", "", true, true}, CaseCase{"x", "", false, true},
+                    // Neighbours of the letters, and Polish letters, are not folded.
+                    CaseCase{"@[", "`{", false, false}, CaseCase{"Ł", "ł", false, false}));
+
+TEST(AsciiCase, ChangesOnlyAsciiLetters) {
+  EXPECT_EQ(AsciiLower('A'), 'a');
+  EXPECT_EQ(AsciiLower('Z'), 'z');
+  EXPECT_EQ(AsciiUpper('a'), 'A');
+  EXPECT_EQ(AsciiUpper('z'), 'Z');
+  for (const char c : "@[`{09 \xC5\xBB"s) {
+    EXPECT_EQ(AsciiLower(c), c) << static_cast<int>(c);
+    EXPECT_EQ(AsciiUpper(c), c) << static_cast<int>(c);
+  }
+}
+
+TEST(AppendHexEscape, TwoLowerCaseDigitsAfterWhatIsThere) {
+  for (const auto& [byte, expected] :
+       {std::pair{0x00, "\\x00"}, std::pair{0x1B, "\\x1b"}, std::pair{0x7F, "\\x7f"},
+        std::pair{0xA0, "\\xa0"}, std::pair{0xFF, "\\xff"}}) {
+    std::string out = "a";
+    AppendHexEscape(static_cast<unsigned char>(byte), out);
+    EXPECT_EQ(out, "a"s + expected) << byte;
+  }
+}
+
+TEST(Characters, AreCodePoints) {
+  EXPECT_EQ(FirstChars("żółw", 2), "żó");
+  EXPECT_EQ(FirstChars("a😀b", 2), "a😀");
+  // A malformed byte is one character of its own.
+  EXPECT_EQ(FirstChars("\xC5"
+                       "ab",
+                       2),
+            "\xC5"
+            "a");
+  EXPECT_EQ(FirstChars("\xF0\x9F\x98", 1), "\xF0");
+  EXPECT_TRUE(IsValidUtf8("złoty 😀"));
+  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));          // overlong
+  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));      // surrogate
+  EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // past U+10FFFF
+  EXPECT_FALSE(IsValidUtf8("\xE2\x82"));          // cut short
+}
+
+TEST(Characters, BoundariesFallBetweenThem) {
+  EXPECT_TRUE(IsCharBoundary("żó", 0));
+  EXPECT_FALSE(IsCharBoundary("żó", 1));
+  EXPECT_TRUE(IsCharBoundary("żó", 2));
+  EXPECT_FALSE(IsCharBoundary("żó", 3));
+  EXPECT_TRUE(IsCharBoundary("żó", 4));
+  EXPECT_TRUE(
+      IsCharBoundary("\xC5"
+                     "a",
+                     1));
+}
+
+struct CutCase {
+  std::string text;
+  std::size_t max_bytes;
+  // The length of the prefix CutUtf8 keeps.
+  std::size_t kept;
+};
+
+std::ostream& operator<<(std::ostream& os, const CutCase& c) {
+  // The end of the text is what matters; long texts are all 'a' before it.
+  const std::size_t shown = std::min<std::size_t>(c.text.size(), 8);
+  return os << "CutUtf8(" << c.text.size() << " bytes ending "
+            << testing::PrintToString(c.text.substr(c.text.size() - shown)) << ", " << c.max_bytes
+            << ")";
+}
+
+class CutUtf8Table : public testing::TestWithParam<CutCase> {};
+
+TEST_P(CutUtf8Table, KeepsWholeCharactersOnly) {
+  const CutCase& c = GetParam();
+  const std::string_view cut = CutUtf8(c.text, c.max_bytes);
+  EXPECT_EQ(cut.data(), c.text.data());
+  EXPECT_EQ(cut.size(), c.kept);
+}
+
+const std::string kEmoji = "😀";  // 4 bytes
+
+INSTANTIATE_TEST_SUITE_P(Text, CutUtf8Table,
+                         testing::Values(
+                             // The limit cuts a character in two, or falls just after it.
+                             CutCase{std::string(4095, 'a') + "ł", 4096, 4095},
+                             CutCase{std::string(4094, 'a') + "ł", 4096, 4096},
+                             CutCase{std::string(4093, 'a') + kEmoji, 4096, 4093},
+                             CutCase{std::string(4092, 'a') + kEmoji, 4096, 4096},
+                             CutCase{"€", 1, 0}, CutCase{"€", 2, 0}, CutCase{"€€", 4, 3},
+                             // The text itself ends with part of a character.
+                             CutCase{std::string(4093, 'a') + kEmoji.substr(0, 3), 4096, 4093},
+                             CutCase{"ab\xC5", 100, 2},
+                             // Nothing to cut.
+                             CutCase{std::string(10000, 'a'), 4096, 4096},
+                             CutCase{"zażółć", 100, 10}, CutCase{"", 10, 0}, CutCase{"abc", 0, 0},
+                             // Bytes that announce no sequence stay, whatever comes before them.
+                             CutCase{"ab\xFF", 100, 3}, CutCase{"a\x80\x80\x80\x80", 5, 5},
+                             CutCase{"\xC5"
+                                     "ab",
+                                     3, 3}));
+
+struct Latin1Case {
+  std::string latin1;
+  std::string utf8;
+};
+
+std::ostream& operator<<(std::ostream& os, const Latin1Case& c) {
+  return os << testing::PrintToString(c.latin1) << " as " << testing::PrintToString(c.utf8);
+}
+
+class Latin1Table : public testing::TestWithParam<Latin1Case> {};
+
+TEST_P(Latin1Table, ConvertsBothWays) {
+  const Latin1Case& c = GetParam();
+  EXPECT_EQ(Latin1ToUtf8(c.latin1), c.utf8);
+  EXPECT_EQ(Utf8ToLatin1(c.utf8), c.latin1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, Latin1Table,
+                         testing::Values(Latin1Case{"", ""}, Latin1Case{"abc\0"s, "abc\0"s},
+                                         Latin1Case{"\x7F", "\x7F"}, Latin1Case{"\x80", "\xC2\x80"},
+                                         Latin1Case{"\xA0", "\xC2\xA0"},
+                                         Latin1Case{"\xBF", "\xC2\xBF"},
+                                         Latin1Case{"\xC0", "\xC3\x80"},
+                                         Latin1Case{"\xE9t\xE9", "été"}, Latin1Case{"\xFF", "ÿ"}));
+
+TEST(Latin1, EveryByteComesBack) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string latin1(1, static_cast<char>(byte));
+    EXPECT_EQ(Utf8ToLatin1(Latin1ToUtf8(latin1)), latin1) << byte;
+  }
+}
+
+TEST(Latin1, NoneForCharactersPastFfOrMalformedText) {
+  for (const std::string& utf8 : {"ł"s, "Ā"s /* U+0100 */, "€"s, kEmoji, "ab\xC3"s /* cut short */,
+                                  "\xC1\xBF"s /* overlong */, "\x80"s, "\xFF"s, "a\xC3z"s}) {
+    EXPECT_EQ(Utf8ToLatin1(utf8), std::nullopt) << testing::PrintToString(utf8);
+  }
+}
+
+}  // namespace
+}  // namespace kwotomat

@@ -1,0 +1,153 @@
+#include "text/text.h"
+
+#include <algorithm>
+
+namespace kwotomat {
+
+namespace {
+
+[[nodiscard]] constexpr bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The length a byte announces as the start of a sequence: 1 for ASCII, continuation
+// bytes and bytes that start none, else 2 to 4 by its high bits.
+[[nodiscard]] constexpr std::size_t AnnouncedLength(unsigned char byte) {
+  if (byte >= 0xC0 && byte <= 0xDF) return 2;
+  if (byte >= 0xE0 && byte <= 0xEF) return 3;
+  if (byte >= 0xF0 && byte <= 0xF7) return 4;
+  return 1;
+}
+
+}  // namespace
+
+std::string_view TrimView(std::string_view text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && IsTrimmable(text[begin])) ++begin;
+  while (end > begin && IsTrimmable(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
+
+std::string Spaces(int n) {
+  return n > 0 ? std::string(static_cast<std::size_t>(n), ' ') : std::string();
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && StartsWithIgnoringAsciiCase(a, b);
+}
+
+bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(),
+                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+void AppendHexEscape(unsigned char byte, std::string& out) {
+  constexpr std::string_view kHexDigits = "0123456789abcdef";
+  out += "\\x";
+  out += kHexDigits[byte >> 4];
+  out += kHexDigits[byte & 0x0F];
+}
+
+std::size_t CharLength(std::string_view text, std::size_t pos) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(pos);
+  std::size_t length = 0;
+  // The second byte's range excludes overlong forms, surrogates and values past U+10FFFF.
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead < 0x80) {
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 1;
+  }
+  if (pos + length > text.size()) return 1;
+  if (byte(pos + 1) < low || byte(pos + 1) > high) return 1;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (!IsContinuation(byte(pos + i))) return 1;
+  }
+  return length;
+}
+
+bool IsCharBoundary(std::string_view text, std::size_t pos) {
+  std::size_t at = 0;
+  while (at < pos) at += CharLength(text, at);
+  return at == pos;
+}
+
+std::string_view FirstChars(std::string_view text, std::size_t count) {
+  std::size_t pos = 0;
+  for (std::size_t taken = 0; taken < count && pos < text.size(); ++taken) {
+    pos += CharLength(text, pos);
+  }
+  return text.substr(0, pos);
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t length = CharLength(text, pos);
+    if (length == 1 && static_cast<unsigned char>(text[pos]) >= 0x80) return false;
+    pos += length;
+  }
+  return true;
+}
+
+std::string_view CutUtf8(std::string_view text, std::size_t max_bytes) {
+  const std::string_view prefix = text.substr(0, max_bytes);
+  // A sequence is at most 4 bytes, so its lead byte, if the prefix ends inside one, is
+  // among the last 3.
+  for (std::size_t back = 1; back <= 3 && back <= prefix.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(prefix[prefix.size() - back]);
+    if (IsContinuation(byte)) continue;
+    return AnnouncedLength(byte) > back ? prefix.substr(0, prefix.size() - back) : prefix;
+  }
+  return prefix;
+}
+
+std::string Latin1ToUtf8(std::string_view latin1) {
+  std::string utf8;
+  utf8.reserve(latin1.size());
+  for (const char c : latin1) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      utf8 += c;
+    } else {
+      utf8 += static_cast<char>(0xC0 | (byte >> 6));
+      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return utf8;
+}
+
+std::optional<std::string> Utf8ToLatin1(std::string_view utf8) {
+  std::string latin1;
+  latin1.reserve(utf8.size());
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[pos]);
+    const std::size_t length = CharLength(utf8, pos);
+    if (length == 1 && lead < 0x80) {
+      latin1 += utf8[pos];
+    } else if (length == 2 && lead <= 0xC3) {
+      // C2 and C3 lead U+0080 to U+00FF; anything longer or led higher is past U+00FF.
+      const auto next = static_cast<unsigned char>(utf8[pos + 1]);
+      latin1 += static_cast<char>(((lead & 0x03) << 6) | (next & 0x3F));
+    } else {
+      return std::nullopt;
+    }
+    pos += length;
+  }
+  return latin1;
+}
+
+}  // namespace kwotomat

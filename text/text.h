@@ -1,0 +1,72 @@
+// General text helpers shared by the speller, the entry pipeline, the settings file, the
+// command and the window.
+//
+// Text is UTF-8 in std::string. A "character" is a code point; a byte that does not
+// start a well-formed sequence counts as a character of its own, so malformed input is
+// walked safely and never split further than it already is.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kwotomat {
+
+// True for the characters that trimming removes: code points 0 to 32. In UTF-8 these
+// are single bytes that never occur inside a multi-byte sequence, so trimming is
+// byte-safe (a no-break space, U+00A0, stays).
+[[nodiscard]] constexpr bool IsTrimmable(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// The text without leading and trailing characters of code 32 or below.
+[[nodiscard]] std::string_view TrimView(std::string_view text);
+[[nodiscard]] std::string Trim(std::string_view text);
+
+// A text of n blanks; empty for n of 0 or less.
+[[nodiscard]] std::string Spaces(int n);
+
+// ASCII letters in the other case; every other byte, UTF-8 sequences included, unchanged.
+[[nodiscard]] constexpr char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+[[nodiscard]] constexpr char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// True when the texts are equal, or the text starts with `prefix`, with ASCII letters
+// compared without regard to case.
+[[nodiscard]] bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+[[nodiscard]] bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix);
+
+// Appends the byte written "\xHH", with two lower-case hex digits: 0x1B gives "\x1b".
+void AppendHexEscape(unsigned char byte, std::string& out);
+
+// The number of bytes of the character that starts at `pos` (1 to 4); 1 for a byte that
+// does not begin a well-formed UTF-8 sequence. `pos` must be inside the text.
+[[nodiscard]] std::size_t CharLength(std::string_view text, std::size_t pos);
+
+// True when `pos` is where a character of the text starts (as CharLength walks it), or
+// its end.
+[[nodiscard]] bool IsCharBoundary(std::string_view text, std::size_t pos);
+
+// The first `count` characters of the text (all of it when it has fewer).
+[[nodiscard]] std::string_view FirstChars(std::string_view text, std::size_t count);
+
+// True when the text is well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
+[[nodiscard]] bool IsValidUtf8(std::string_view text);
+
+// The longest prefix of at most `max_bytes` bytes that does not end in an incomplete
+// UTF-8 sequence: when the limit cuts a character in two, or the text itself ends with a
+// lead byte followed by fewer continuation bytes than it announces, that character's
+// bytes are left out. Looks back at most 3 bytes from the limit, so it costs the same on
+// any text; malformed bytes before them stay as they are.
+[[nodiscard]] std::string_view CutUtf8(std::string_view text, std::size_t max_bytes);
+
+// ISO 8859-1 text in UTF-8: each byte is the code point of the same value.
+[[nodiscard]] std::string Latin1ToUtf8(std::string_view latin1);
+
+// UTF-8 text in ISO 8859-1, one byte per character; nullopt when the text holds a
+// character above U+00FF or is not well-formed UTF-8.
+[[nodiscard]] std::optional<std::string> Utf8ToLatin1(std::string_view utf8);
+
+}  // namespace kwotomat
