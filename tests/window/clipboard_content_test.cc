@@ -1,0 +1,162 @@
+// The content rules every clipboard transport reads through: formats and their order,
+// secret marks, the cut of a long text, the first line.
+#include "window/clipboard_content.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kwotomat {
+namespace {
+
+// An owner offering `formats`; those in `gives` answer with their bytes, the rest refuse.
+struct OwnerCase {
+  const char* name;
+  std::vector<std::string> formats;
+  std::map<std::string, std::string> gives;
+  std::vector<std::string> fetched;  // what the read asks for, in order
+  std::string text;
+};
+
+std::ostream& operator<<(std::ostream& out, const OwnerCase& c) { return out << c.name; }
+
+class ContentReadTest : public ::testing::TestWithParam<OwnerCase> {};
+
+TEST_P(ContentReadTest, FetchesInOrderAndGivesTheText) {
+  const OwnerCase& c = GetParam();
+  ContentRead read(c.formats);
+  std::vector<std::string> fetched;
+  while (!read.done()) {
+    const std::string format(read.Next());
+    fetched.push_back(format);
+    ASSERT_LE(fetched.size(), 10U) << "the read never ends";
+    const auto found = c.gives.find(format);
+    if (found == c.gives.end()) {
+      read.Refuse();
+    } else {
+      read.Give(found->second);
+    }
+  }
+  EXPECT_EQ(fetched, c.fetched);
+  EXPECT_EQ(read.Text(), c.text);
+  EXPECT_EQ(read.formats(), c.formats);
+}
+
+const std::string kUtf8Mime = "text/plain;charset=utf-8";
+const std::string kHint = "x-kde-passwordManagerHint";
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, ContentReadTest,
+    ::testing::Values(
+        OwnerCase{"plain", {"text/plain"}, {{"text/plain", "12,50"}}, {"text/plain"}, "12,50"},
+        OwnerCase{"UTF-8 MIME name first",
+                  {"STRING", "UTF8_STRING", kUtf8Mime},
+                  {{"STRING", "x"}, {"UTF8_STRING", "y"}, {kUtf8Mime, "zażółć"}},
+                  {kUtf8Mime},
+                  "zażółć"},
+        OwnerCase{"UTF8_STRING before STRING",
+                  {"STRING", "UTF8_STRING"},
+                  {{"STRING", "x"}, {"UTF8_STRING", "zażółć"}},
+                  {"UTF8_STRING"},
+                  "zażółć"},
+        OwnerCase{"STRING alone is Latin-1",
+                  {"STRING"},
+                  {{"STRING", "fa\xe7" "ade"}},
+                  {"STRING"},
+                  "façade"},
+        OwnerCase{"refused format, next one",
+                  {"UTF8_STRING", "STRING"},
+                  {{"STRING", "7"}},
+                  {"UTF8_STRING", "STRING"},
+                  "7"},
+        OwnerCase{"no text", {"image/png", "TARGETS"}, {{"image/png", "1234"}}, {}, ""},
+        OwnerCase{"every text format refused", {"TEXT"}, {}, {"TEXT"}, ""},
+        OwnerCase{"hint says secret",
+                  {"UTF8_STRING", kHint},
+                  {{"UTF8_STRING", "1234"}, {kHint, "secret"}},
+                  {kHint},
+                  ""},
+        OwnerCase{"hint says secret, with a line break",
+                  {kUtf8Mime, kHint},
+                  {{kUtf8Mime, "1234"}, {kHint, " secret\n"}},
+                  {kHint},
+                  ""},
+        OwnerCase{"hint says something else",
+                  {"UTF8_STRING", kHint},
+                  {{"UTF8_STRING", "1234"}, {kHint, "accepted"}},
+                  {kHint, "UTF8_STRING"},
+                  "1234"},
+        OwnerCase{"hint refused",
+                  {"UTF8_STRING", kHint},
+                  {{"UTF8_STRING", "1234"}},
+                  {kHint, "UTF8_STRING"},
+                  "1234"},
+        OwnerCase{"Windows exclusion format",
+                  {"ExcludeClipboardContentFromMonitorProcessing", "text/plain"},
+                  {{"text/plain", "1234"}},
+                  {},
+                  ""},
+        OwnerCase{"Windows exclusion format as Qt names it",
+                  {"application/x-qt-windows-mime;value=\""
+                   "ExcludeClipboardContentFromMonitorProcessing\"",
+                   "text/plain"},
+                  {{"text/plain", "1234"}},
+                  {},
+                  ""}));
+
+// What a read keeps of long texts: the limit, and never half a character.
+struct CutCase {
+  const char* name;
+  std::string bytes;
+  std::string format;
+  std::string text;
+};
+
+std::ostream& operator<<(std::ostream& out, const CutCase& c) { return out << c.name; }
+
+class ContentCutTest : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(ContentCutTest, EndsOnAWholeCharacter) {
+  const CutCase& c = GetParam();
+  ContentRead read({c.format});
+  read.Give(c.bytes);
+  EXPECT_EQ(read.Text(), c.text);
+}
+
+std::string As(std::size_t count) { return std::string(count, 'a'); }
+const std::size_t kLimit = kReadLimitBytes;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, ContentCutTest,
+    ::testing::Values(CutCase{"cut at the limit", As(kLimit + 900), "UTF8_STRING", As(kLimit)},
+                      CutCase{"ł across the limit", As(kLimit - 1) + "ł", "UTF8_STRING",
+                              As(kLimit - 1)},
+                      CutCase{"ł ends at the limit", As(kLimit - 2) + "ł", "UTF8_STRING",
+                              As(kLimit - 2) + "ł"},
+                      CutCase{"reader stopped inside ł", As(kLimit - 1) + "\xc5", "UTF8_STRING",
+                              As(kLimit - 1)},
+                      CutCase{"3 of 4 emoji bytes", As(kLimit - 3) + "\xf0\x9f\x98",
+                              "UTF8_STRING", As(kLimit - 3)},
+                      CutCase{"Latin-1 at the limit", As(kLimit - 1) + "\xe7\xe7", "STRING",
+                              As(kLimit - 1) + "ç"}));
+
+TEST(ContentRead, TypeNamedByTheOwnerDecides) {
+  // An X11 owner asked for TEXT may answer in STRING.
+  ContentRead read({"TEXT"});
+  read.Give("\xb1", "STRING");
+  EXPECT_EQ(read.Text(), "±");
+}
+
+TEST(FirstLine, EndsAtTheFirstBreak) {
+  EXPECT_EQ(FirstLine("100\n200"), "100");
+  EXPECT_EQ(FirstLine("100\r\n200"), "100");
+  EXPECT_EQ(FirstLine("100\r200"), "100");
+  EXPECT_EQ(FirstLine("\n5"), "");
+  EXPECT_EQ(FirstLine("1 500,25"), "1 500,25");
+}
+
+}  // namespace
+}  // namespace kwotomat

@@ -1,0 +1,463 @@
+// The main window's behaviour over a fake view and a fake clipboard: the start, the
+// options and their file, the conversion on OK, the watcher's ticks, the minimise at start.
+// Each test runs in a fresh temporary working folder, where the settings file lives.
+#include "window/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "entry/entry.h"
+#include "settings/settings.h"
+#include "tests/portable.h"
+#include "tests/window/fakes.h"
+#include "titles/titles.h"
+
+namespace kwotomat {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FakeWindow;
+
+const std::string kPrompt(kEntryPrompt);
+
+std::string Options(bool clipboard, bool minimize, bool beep) {
+  return std::string("Clipboard=") + (clipboard ? "1" : "0") + "\r\nMinimize=" +
+         (minimize ? "1" : "0") + "\r\nBeep=" + (beep ? "1" : "0") + "\r\n";
+}
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = test::MakeTemporaryFolder("kwotomat-window-");
+    old_ = fs::current_path();
+    fs::current_path(folder_);
+    settings_ = folder_ / "kwotomat.ini";
+  }
+
+  void TearDown() override {
+    window_.reset();
+    fs::current_path(old_);
+    EXPECT_FALSE(test::RemoveTree(folder_));
+  }
+
+  void WriteSettings(const std::string& bytes) {
+    // A saved file is read-only, which Windows will not write over.
+    std::error_code ignored;
+    fs::permissions(settings_, fs::perms::owner_write, fs::perm_options::add, ignored);
+    std::ofstream out(settings_, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good());
+  }
+
+  [[nodiscard]] std::string ReadSettings() const {
+    std::ifstream in(settings_, std::ios::binary);
+    if (!in) return "<missing>";
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  FakeWindow& Create() {
+    window_ = std::make_unique<FakeWindow>();
+    window_->form.FormCreate();
+    return *window_;
+  }
+
+  FakeWindow& Start() {
+    Create();
+    window_->form.FormShow();
+    return *window_;
+  }
+
+  // Lets `ms` pass as the event loop does: the watcher's timers, and the tick of the
+  // convert timer every kWatchIntervalMs while it runs.
+  void Wait(int ms) {
+    for (int i = 0; i < ms; ++i) {
+      window_->clock.Advance(1);
+      if (++elapsed_ % kWatchIntervalMs == 0) window_->view.Tick(FormTimer::kConvert);
+    }
+  }
+
+  fs::path folder_;
+  fs::path old_;
+  fs::path settings_;
+  std::unique_ptr<FakeWindow> window_;
+  long long elapsed_ = 0;
+};
+
+TEST_F(MainFormTest, StartWithoutSettingsFile) {
+  FakeWindow& w = Start();
+  auto& view = w.view;
+  EXPECT_FALSE(view.IsOn(Option::kClipboard));
+  EXPECT_FALSE(view.IsOn(Option::kMinimize));
+  EXPECT_FALSE(view.IsOn(Option::kBeep));
+  EXPECT_FALSE(view.timers[FormTimer::kConvert].active);
+  EXPECT_FALSE(view.timers[FormTimer::kMinimize].active);
+  EXPECT_EQ(view.AmountText(), "");
+  EXPECT_EQ(view.ResultText(), "");
+  EXPECT_FALSE(view.ok_enabled);
+  EXPECT_EQ(view.caption, MainCaption());
+  EXPECT_EQ(view.task_bar, ApplicationTitle());
+  EXPECT_EQ(view.header, "   Zamiana cyfr na słowa.");
+  EXPECT_EQ(view.client_size, std::make_pair(506, 318));
+  EXPECT_TRUE(view.AmountFocusedAndSelected());
+  EXPECT_EQ(w.form.SettingsPath(), test::Utf8(settings_));
+  EXPECT_FALSE(w.watcher.watching());
+  EXPECT_EQ(w.watcher.reads(), 0);
+  EXPECT_FALSE(fs::exists(settings_));
+  EXPECT_TRUE(view.messages.empty());
+}
+
+struct RestoreCase {
+  const char* name;
+  std::string file;
+  bool clipboard;
+  bool minimize;
+  bool beep;
+};
+
+std::ostream& operator<<(std::ostream& out, const RestoreCase& c) { return out << c.name; }
+
+class RestoreTest : public MainFormTest, public ::testing::WithParamInterface<RestoreCase> {};
+
+TEST_P(RestoreTest, RestoresOptionsAndRewritesTheFileOnce) {
+  const RestoreCase& c = GetParam();
+  WriteSettings(c.file);
+  FakeWindow& w = Create();
+  EXPECT_EQ(w.view.IsOn(Option::kClipboard), c.clipboard);
+  EXPECT_EQ(w.view.IsOn(Option::kMinimize), c.minimize);
+  EXPECT_EQ(w.view.IsOn(Option::kBeep), c.beep);
+  EXPECT_EQ(w.view.timers[FormTimer::kConvert].active, c.clipboard);
+  EXPECT_EQ(w.view.timers[FormTimer::kMinimize].active, c.minimize);
+  EXPECT_EQ(w.watcher.watching(), c.clipboard);
+  EXPECT_EQ(ReadSettings(), Options(c.clipboard, c.minimize, c.beep));
+  EXPECT_EQ(test::AccessOf(settings_), test::kSavedAccess);
+  EXPECT_TRUE(w.view.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RestoreTest,
+    ::testing::Values(RestoreCase{"clipboard", "Clipboard=1\n", true, false, false},
+                      RestoreCase{"minimize_lower_case_CR", "minimize=1\r", false, true, false},
+                      RestoreCase{"beep_after_an_empty_one", "Beep=\r\nBeep=1\r\n", false, false,
+                                  true},
+                      RestoreCase{"all_LF", "Clipboard=1\nMinimize=1\nBeep=1\n", true, true,
+                                  true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(MainFormTest, FileThatSaysWhatWasRestoredIsLeftAlone) {
+  for (const std::string& file :
+       {Options(true, true, true), std::string("Clipboard=0\nMinimize=yes\nBeep=1\nBeep=1\n")}) {
+    WriteSettings(file);
+    const auto before = fs::last_write_time(settings_);
+    FakeWindow& w = Create();
+    EXPECT_EQ(ReadSettings(), file);
+    EXPECT_EQ(fs::last_write_time(settings_), before);
+    // Not even made read-only: nothing at all was written.
+    EXPECT_NE(test::AccessOf(settings_), test::kSavedAccess);
+    EXPECT_TRUE(w.view.messages.empty());
+  }
+}
+
+struct ConvertCase {
+  const char* name;
+  std::string typed;
+  char separator;
+  std::string field;
+  std::string result;
+  bool valid;
+};
+
+std::ostream& operator<<(std::ostream& out, const ConvertCase& c) { return out << c.name; }
+
+class ConvertTest : public MainFormTest, public ::testing::WithParamInterface<ConvertCase> {};
+
+TEST_P(ConvertTest, ShowsCopiesAndBeepsForAValidAmountOnly) {
+  const ConvertCase& c = GetParam();
+  WriteSettings(Options(false, false, true));
+  FakeWindow& w = Start();
+  w.view.separator = c.separator;
+  w.view.Type(c.typed);
+  EXPECT_TRUE(w.view.ok_enabled);
+  w.view.PressOk();
+  EXPECT_EQ(w.view.AmountText(), c.field);
+  EXPECT_TRUE(w.view.AmountFocusedAndSelected());
+  EXPECT_EQ(w.view.ResultText(), c.result);
+  EXPECT_EQ(w.transport->puts,
+            c.valid ? std::vector<std::string>{c.result + "\r\n"} : std::vector<std::string>{});
+  EXPECT_EQ(w.view.beeps, c.valid ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ConvertTest,
+    ::testing::Values(
+        ConvertCase{"five", "5", ',', "5", "pięć złotych i zero groszy", true},
+        ConvertCase{"cut_to_two_decimals", "12,345", ',', "12,34",
+                    "dwanaście złotych i trzydzieści cztery grosze", true},
+        ConvertCase{"negative", "-5", ',', "-5", "- pięć złotych i zero groszy", true},
+        ConvertCase{"dot_where_comma_is_the_separator", "7.5", ',', "7.5", kPrompt, false},
+        ConvertCase{"dot_where_it_is", "7.5", '.', "7.5", "siedem złotych i pięćdziesiąt groszy",
+                    true},
+        ConvertCase{"no_digits", "abc", ',', "abc", kPrompt, false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(MainFormTest, EditingEmptiesTheResultAndOkFollowsTheField) {
+  FakeWindow& w = Start();
+  w.view.Type("5");
+  w.view.PressOk();
+  ASSERT_FALSE(w.view.ResultText().empty());
+  w.view.Type("7");  // in place of the selected "5"
+  EXPECT_EQ(w.view.AmountText(), "7");
+  EXPECT_EQ(w.view.ResultText(), "");
+  EXPECT_TRUE(w.view.ok_enabled);
+  w.view.SetAmountText("  ");
+  EXPECT_FALSE(w.view.ok_enabled);
+}
+
+TEST_F(MainFormTest, OptionClicksSaveAllThree) {
+  FakeWindow& w = Start();
+  w.view.Click(Option::kMinimize);
+  EXPECT_EQ(ReadSettings(), Options(false, true, false));
+  w.view.Click(Option::kBeep);
+  EXPECT_EQ(ReadSettings(), Options(false, true, true));
+  w.view.Click(Option::kClipboard);
+  EXPECT_EQ(ReadSettings(), Options(true, true, true));
+  EXPECT_TRUE(w.view.timers[FormTimer::kConvert].active);
+  EXPECT_EQ(w.view.timers[FormTimer::kConvert].interval_ms, 222);
+  EXPECT_TRUE(w.watcher.watching());
+  w.view.Click(Option::kClipboard);
+  EXPECT_EQ(ReadSettings(), Options(false, true, true));
+  EXPECT_FALSE(w.view.timers[FormTimer::kConvert].active);
+  EXPECT_FALSE(w.watcher.watching());
+  // Ticking the minimise option later only saves it for the next start.
+  EXPECT_FALSE(w.view.timers[FormTimer::kMinimize].active);
+  EXPECT_EQ(test::AccessOf(settings_), test::kSavedAccess);
+  EXPECT_TRUE(w.view.messages.empty());
+}
+
+TEST_F(MainFormTest, FailedSaveShowsAMessageAndGoesOn) {
+  FakeWindow& w = Start();
+  // Gone from under the program: no write can succeed there, not even as root.
+  fs::current_path(old_);
+  ASSERT_FALSE(test::RemoveTree(folder_));
+  w.view.Click(Option::kBeep);
+  ASSERT_EQ(w.view.messages.size(), 1U);
+  EXPECT_EQ(w.view.messages[0].first, Message::kSettingsError);
+  EXPECT_NE(w.view.messages[0].second.find("Nie można zapisać ustawień"), std::string::npos);
+  EXPECT_NE(w.view.messages[0].second.find(test::Utf8(settings_)), std::string::npos);
+  EXPECT_TRUE(w.view.IsOn(Option::kBeep));
+  w.view.Type("2");
+  w.view.PressOk();
+  EXPECT_EQ(w.view.ResultText(), "dwa złote i zero groszy");
+  fs::create_directory(folder_);
+}
+
+TEST_F(MainFormTest, UnreadableFileAtStartIsToldOnceAndTheStartGoesOn) {
+  const struct {
+    const char* name;
+    bool folder;
+    std::string said;
+  } cases[] = {{"a folder in its place", true, "Nie można odczytać ustawień"},
+               {"too large", false, "za duży"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ignored;
+    fs::remove(settings_, ignored);
+    if (c.folder) {
+      fs::create_directory(settings_);
+    } else {
+      WriteSettings(Options(true, true, true) + std::string(64 * 1024, '\n'));
+    }
+    FakeWindow& w = Start();
+    ASSERT_EQ(w.view.messages.size(), 1U);
+    EXPECT_NE(w.view.messages[0].second.find(c.said), std::string::npos)
+        << w.view.messages[0].second;
+    EXPECT_NE(w.view.messages[0].second.find(test::Utf8(settings_)), std::string::npos);
+    EXPECT_FALSE(w.view.IsOn(Option::kClipboard) || w.view.IsOn(Option::kMinimize) ||
+                 w.view.IsOn(Option::kBeep));
+    EXPECT_EQ(w.view.AmountText(), "");
+    EXPECT_FALSE(w.view.ok_enabled);
+    window_.reset();
+    if (c.folder) fs::remove(settings_);
+  }
+}
+
+TEST_F(MainFormTest, MinimisesOnceJustAfterTheStart) {
+  WriteSettings("Minimize=1\r\n");
+  FakeWindow& w = Start();
+  EXPECT_EQ(w.view.timers[FormTimer::kMinimize].interval_ms, 33);
+  w.view.Tick(FormTimer::kMinimize);
+  w.view.Tick(FormTimer::kMinimize);
+  EXPECT_EQ(w.view.minimized, 1);
+  EXPECT_FALSE(w.view.timers[FormTimer::kMinimize].active);
+}
+
+TEST_F(MainFormTest, ExitClosesAndReleasesTheSettings) {
+  WriteSettings(Options(false, false, true));
+  FakeWindow& w = Start();
+  EXPECT_EQ(ReadSetting(kBeepKey, "0"), "1");
+  w.form.btnAboutClick();
+  EXPECT_EQ(w.view.about_shown, 1);
+  w.form.btnExitClick();
+  EXPECT_TRUE(w.view.closed);
+  EXPECT_EQ(ReadSetting(kBeepKey, "0"), "0");
+}
+
+// The watcher's ticks.
+class TickTest : public MainFormTest {
+ protected:
+  FakeWindow& StartWatching() {
+    WriteSettings(Options(true, false, false));
+    return Start();
+  }
+};
+
+TEST_F(TickTest, CopyIsConvertedAtTheNextTickAndItsWordsGiveThePromptAfter) {
+  FakeWindow& w = StartWatching();
+  w.view.Click(Option::kBeep);
+  w.transport->Copy("1500");
+  Wait(kBurstQuietMs + kWatchIntervalMs);
+  const std::string words = "jeden tysiąc pięćset złotych i zero groszy";
+  EXPECT_EQ(w.transport->puts, std::vector<std::string>{words + "\r\n"});
+  Wait(kWatchIntervalMs);
+  EXPECT_EQ(w.view.ResultText(), kPrompt);
+  EXPECT_EQ(w.view.AmountText(), "jeden tysiąc pięćset z");
+  Wait(4 * kWatchIntervalMs);
+  EXPECT_EQ(w.transport->puts.size(), 1U);
+  EXPECT_EQ(w.view.beeps, 1);
+  EXPECT_EQ(w.watcher.reads(), 2);  // at the start, and the copy
+}
+
+TEST_F(TickTest, CopiedTextCountsUpToItsFirstLineBreak) {
+  const std::string hundred = "sto złotych i zero groszy";
+  const struct {
+    std::string copied;
+    std::string field;
+    std::string result;
+  } cases[] = {
+      {"100\n200", "100", hundred},
+      {"100\r\n200", "100", hundred},
+      {"100\r200", "100", hundred},
+      {"\n5", "", kPrompt},
+      {"12345678901234567890123\n1", "1234567890123456789012", kPrompt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.copied);
+    FakeWindow& w = StartWatching();
+    w.transport->Copy(c.copied);
+    Wait(kBurstQuietMs + kWatchIntervalMs);
+    EXPECT_EQ(w.view.ResultText(), c.result);
+    if (!c.field.empty()) {
+      EXPECT_NE(std::find(w.view.field_history.begin(), w.view.field_history.end(), c.field),
+                w.view.field_history.end());
+    }
+    if (c.result != kPrompt) {
+      EXPECT_EQ(w.transport->puts, std::vector<std::string>{c.result + "\r\n"});
+    }
+  }
+}
+
+TEST_F(TickTest, IdleTicksChangeNothing) {
+  FakeWindow& w = StartWatching();
+  w.transport->Copy("abc");
+  Wait(kBurstQuietMs + kWatchIntervalMs);
+  ASSERT_EQ(w.view.ResultText(), kPrompt);
+  const auto fields = w.view.field_history.size();
+  const int results = w.view.result_changes;
+  Wait(6 * kWatchIntervalMs);
+  EXPECT_EQ(w.view.field_history.size(), fields);
+  EXPECT_EQ(w.view.result_changes, results);
+
+  // What the user does in between is overwritten at the next tick, as before.
+  w.view.FocusElsewhere();
+  w.view.PressEnd();
+  w.view.Type("7");
+  EXPECT_EQ(w.view.AmountText(), "abc7");
+  Wait(kWatchIntervalMs);
+  EXPECT_EQ(w.view.AmountText(), "abc");
+  EXPECT_TRUE(w.view.AmountFocusedAndSelected());
+  EXPECT_EQ(w.view.ResultText(), kPrompt);
+
+  // A new copy of the same text is taken again.
+  w.transport->Copy("5");
+  Wait(kBurstQuietMs + kWatchIntervalMs);
+  EXPECT_EQ(w.view.ResultText(), "pięć złotych i zero groszy");
+  w.transport->Copy("5");
+  Wait(kBurstQuietMs + kWatchIntervalMs);
+  EXPECT_EQ(w.transport->puts.size(), 2U);
+}
+
+TEST_F(TickTest, ReadOnItsWayLeavesTheFieldToTheUser) {
+  FakeWindow& w = StartWatching();
+  w.transport->Copy("abc");
+  Wait(kBurstQuietMs + kWatchIntervalMs);
+  w.transport->answer_at_once = false;
+  w.transport->Copy("77");
+  w.view.SetAmountText("");
+  w.view.Type("12");
+  Wait(3 * kWatchIntervalMs);
+  EXPECT_EQ(w.view.AmountText(), "12");
+  w.view.PressOk();
+  EXPECT_EQ(w.transport->puts, std::vector<std::string>{"dwanaście złotych i zero groszy\r\n"});
+
+  // A read that never came back changes nothing: the ticks go on from what is known.
+  w.transport->Copy("88");
+  Wait(kBurstQuietMs + kReadTimeoutMs + kWatchIntervalMs);
+  EXPECT_EQ(w.watcher.abandoned(), 1);
+  EXPECT_EQ(w.view.ResultText(), kPrompt);
+  EXPECT_EQ(w.view.AmountText(), "dwanaście złotych i ze");
+  EXPECT_EQ(w.transport->puts.size(), 1U);
+}
+
+TEST_F(TickTest, UntickingStopsTheTicksAndTheReads) {
+  FakeWindow& w = StartWatching();
+  w.transport->Copy("1500");
+  Wait(kBurstQuietMs + kWatchIntervalMs);
+  w.view.Click(Option::kClipboard);
+  const std::string field = w.view.AmountText();
+  const int reads = w.watcher.reads();
+  w.transport->Copy("77");
+  Wait(5 * kWatchIntervalMs);
+  EXPECT_EQ(w.view.AmountText(), field);
+  EXPECT_EQ(w.watcher.reads(), reads);
+  EXPECT_EQ(w.transport->puts.size(), 1U);
+}
+
+TEST_F(TickTest, FocusOnlyDesktopIsToldOnce) {
+  for (const bool restored : {false, true}) {
+    SCOPED_TRACE(restored ? "restored at start" : "ticked");
+    WriteSettings(Options(restored, false, false));
+    window_ = std::make_unique<FakeWindow>();
+    FakeWindow& w = *window_;
+    w.transport->focus_only = true;
+    w.form.FormCreate();
+    w.form.FormShow();
+    if (!restored) w.view.Click(Option::kClipboard);
+    EXPECT_TRUE(w.view.messages.empty()) << "shown from the loop, not from the handler";
+    w.view.RunPosted();
+    w.view.Click(Option::kClipboard);
+    w.view.Click(Option::kClipboard);
+    w.view.RunPosted();
+    ASSERT_EQ(w.view.messages.size(), 1U);
+    EXPECT_EQ(w.view.messages[0].first, Message::kFocusOnlyNotice);
+    // The watcher still works while the window is active.
+    w.transport->Copy("2");
+    Wait(kBurstQuietMs + kWatchIntervalMs);
+    EXPECT_EQ(w.view.ResultText(), "dwa złote i zero groszy");
+  }
+}
+
+TEST_F(TickTest, OtherDesktopsAreNotTold) {
+  FakeWindow& w = StartWatching();
+  w.view.RunPosted();
+  EXPECT_TRUE(w.view.messages.empty());
+}
+
+}  // namespace
+}  // namespace kwotomat

@@ -1,0 +1,86 @@
+#include "window/clipboard_content.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "text/text.h"
+
+namespace kwotomat {
+
+bool IsSecretFormat(std::string_view format) {
+  // Windows programs register the format under its bare name; Qt names it inside a MIME
+  // type of its own.
+  return format.find(kWindowsExcludeFormat) != std::string_view::npos;
+}
+
+bool IsSecretHint(std::string_view value) { return TrimView(value) == "secret"; }
+
+std::string_view FirstLine(std::string_view text) {
+  return text.substr(0, text.find_first_of("\r\n"));
+}
+
+ContentRead::ContentRead(std::vector<std::string> formats) : formats_(std::move(formats)) {
+  const auto offered = [this](std::string_view format) {
+    return std::find(formats_.begin(), formats_.end(), format) != formats_.end();
+  };
+  if (std::any_of(formats_.begin(), formats_.end(),
+                  [](const std::string& format) { return IsSecretFormat(format); })) {
+    return;
+  }
+  for (const std::string_view format : kTextFormats) {
+    if (offered(format)) text_formats_.push_back(format);
+  }
+  if (text_formats_.empty()) return;
+  step_ = offered(kPasswordHintFormat) ? Step::kHint : Step::kText;
+}
+
+std::string_view ContentRead::Next() const {
+  switch (step_) {
+    case Step::kHint:
+      return kPasswordHintFormat;
+    case Step::kText:
+      return text_formats_[next_text_];
+    case Step::kDone:
+      break;
+  }
+  return {};
+}
+
+void ContentRead::Give(std::string bytes, std::string_view type) {
+  switch (step_) {
+    case Step::kHint:
+      step_ = IsSecretHint(bytes) ? Step::kDone : Step::kText;
+      return;
+    case Step::kText:
+      latin1_ = (type.empty() ? Next() : type) == kLatin1Format;
+      bytes_ = std::move(bytes);
+      have_text_ = true;
+      step_ = Step::kDone;
+      return;
+    case Step::kDone:
+      return;
+  }
+}
+
+void ContentRead::Refuse() {
+  switch (step_) {
+    case Step::kHint:
+      // An owner that lists the hint and will not give it has not marked anything.
+      step_ = Step::kText;
+      return;
+    case Step::kText:
+      if (++next_text_ == text_formats_.size()) step_ = Step::kDone;
+      return;
+    case Step::kDone:
+      return;
+  }
+}
+
+std::string ContentRead::Text() const {
+  if (!have_text_) return {};
+  const std::string_view bytes = bytes_;
+  if (latin1_) return Latin1ToUtf8(bytes.substr(0, kReadLimitBytes));
+  return std::string(CutUtf8(bytes, kReadLimitBytes));
+}
+
+}  // namespace kwotomat

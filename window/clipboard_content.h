@@ -1,0 +1,83 @@
+// What the watcher takes from a clipboard content: which of the formats another program
+// offers are read, in which order; which marks make a content secret; how the bytes of a
+// read become text. Every clipboard transport fetches through these rules, so a copy reads
+// alike on every desktop.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kwotomat {
+
+// A read needs no more than this of a text: the watcher keeps only its first line's
+// beginning. A transport may hand over more; it need not.
+inline constexpr std::size_t kReadLimitBytes = 4096;
+
+// The formats that mark a copy as secret: password managers set the first to "secret"
+// on Linux desktops; the mere presence of the second says the same on Windows.
+inline constexpr std::string_view kPasswordHintFormat = "x-kde-passwordManagerHint";
+inline constexpr std::string_view kWindowsExcludeFormat =
+    "ExcludeClipboardContentFromMonitorProcessing";
+
+// The text formats read, best first, under their names on Wayland and X11 and in Qt.
+// "STRING" is ISO 8859-1; the others are UTF-8. Our own words are offered in all of them
+// that can carry them.
+inline constexpr std::array<std::string_view, 5> kTextFormats = {
+    "text/plain;charset=utf-8", "UTF8_STRING", "text/plain", "TEXT", "STRING"};
+inline constexpr std::string_view kLatin1Format = "STRING";
+
+// True when the format's name alone marks the content secret.
+[[nodiscard]] bool IsSecretFormat(std::string_view format);
+// True when the value of kPasswordHintFormat asks watchers to look away.
+[[nodiscard]] bool IsSecretHint(std::string_view value);
+
+// The text up to its first line break (CR or LF): what a single-line field keeps of a
+// pasted text.
+[[nodiscard]] std::string_view FirstLine(std::string_view text);
+
+// One read of a clipboard content, step by step: the transport asks Next() what to fetch
+// from the owner, and gives back what came (Give) or that the owner refused (Refuse),
+// until done(). Text() is then what the content holds for the watcher.
+class ContentRead {
+ public:
+  // A read of a content that offers `formats`.
+  explicit ContentRead(std::vector<std::string> formats);
+
+  [[nodiscard]] bool done() const { return step_ == Step::kDone; }
+  // The format to fetch next; empty once done.
+  [[nodiscard]] std::string_view Next() const;
+  // True when Next() is a text format rather than the password managers' hint: its bytes
+  // may be long, and may come in pieces.
+  [[nodiscard]] bool WantsText() const { return step_ == Step::kText; }
+
+  // The owner gave `bytes` for Next() (a text needs only its first kReadLimitBytes).
+  // `type` names the format the bytes actually are in, where the owner said so and it
+  // differs from the one asked ("STRING" for an answer in ISO 8859-1).
+  void Give(std::string bytes, std::string_view type = {});
+  // The owner would not give Next(): the next text format offered is tried.
+  void Refuse();
+
+  // What the content offers, as given.
+  [[nodiscard]] const std::vector<std::string>& formats() const { return formats_; }
+  // The content's text as UTF-8: at most kReadLimitBytes of it, ending on a whole
+  // character; empty when the content has no text, is marked secret, or the read is not
+  // done.
+  [[nodiscard]] std::string Text() const;
+
+ private:
+  enum class Step { kHint, kText, kDone };
+
+  std::vector<std::string> formats_;
+  // The text formats offered, best first; `next_text_` indexes the one to fetch.
+  std::vector<std::string_view> text_formats_;
+  std::size_t next_text_ = 0;
+  Step step_ = Step::kDone;
+  std::string bytes_;
+  bool latin1_ = false;
+  bool have_text_ = false;
+};
+
+}  // namespace kwotomat

@@ -1,0 +1,132 @@
+// The clipboard watcher: when the clipboard is read, what of it is kept for the amount
+// field, and how our own words go onto it. The desktop's clipboard is reached through a
+// transport, which only moves bytes; every rule of watching is here:
+// - while watching, each change by another program is read once, a burst of changes in
+//   quick succession once for all of them, and never on a tick: a read is a round trip to
+//   the program that owns the clipboard, which can take long for a large text or forever
+//   for a hung owner;
+// - turning watching on reads the content once, unless it is already known;
+// - our own words are known without a read, and never read back;
+// - a read that gets no answer within kReadTimeoutMs is given up and leaves no trace;
+// - while not watching, nothing is read.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "window/clipboard_content.h"
+#include "window/timer.h"
+
+namespace kwotomat {
+
+// How long a read waits for the clipboard's owner before it is given up.
+inline constexpr int kReadTimeoutMs = 5000;
+// Changes that follow each other closer than this are one burst, read once it is over.
+inline constexpr int kBurstQuietMs = 60;
+
+// The desktop's clipboard, as the watcher needs it. Every call and every report happens on
+// the thread of the window's event loop; a transport never blocks it waiting for another
+// program.
+class ClipboardTransport {
+ public:
+  class Listener {
+   public:
+    virtual ~Listener() = default;
+    // Another program changed the clipboard. Our own Put is never reported.
+    virtual void ForeignChange() = 0;
+    // The read started last is done; it may be reported from inside StartRead.
+    virtual void ReadFinished(const ContentRead& read) = 0;
+  };
+
+  virtual ~ClipboardTransport() = default;
+
+  void SetListener(Listener* listener) { listener_ = listener; }
+
+  // Reads the clipboard's current content through a ContentRead, then reports it. Starting
+  // a read drops the one before.
+  virtual void StartRead() = 0;
+  // Drops the read in flight, if any: nothing more is reported of it.
+  virtual void CancelRead() = 0;
+  // Makes `text` (UTF-8) the clipboard's content, owned by this program until another
+  // program copies, offered in every text format that can carry it. A failure that leaves
+  // the text off the clipboard is told on standard error.
+  virtual void Put(const std::string& text) = 0;
+
+  // True where the desktop tells this program about copies only while one of its windows
+  // is active.
+  [[nodiscard]] virtual bool FocusOnly() const { return false; }
+  // For tests and diagnostics: "wayland", "x11", "qt"...
+  [[nodiscard]] virtual std::string Name() const = 0;
+
+ protected:
+  [[nodiscard]] Listener* listener() const { return listener_; }
+
+ private:
+  Listener* listener_ = nullptr;
+};
+
+class ClipboardWatcher : private ClipboardTransport::Listener {
+ public:
+  // `paste_limit` is the amount field's limit in characters.
+  ClipboardWatcher(std::unique_ptr<ClipboardTransport> transport, const TimerFactory& timers,
+                   std::size_t paste_limit);
+  ~ClipboardWatcher() override;
+  ClipboardWatcher(const ClipboardWatcher&) = delete;
+  ClipboardWatcher& operator=(const ClipboardWatcher&) = delete;
+
+  void SetWatching(bool on);
+  [[nodiscard]] bool watching() const { return watching_; }
+
+  // What pasting the clipboard's text into an empty field would insert, as far as it is
+  // known: the first line, cut at the limit; empty when the clipboard holds no text, or a
+  // text marked secret. Never waits.
+  [[nodiscard]] const std::string& PasteText() const { return kept_; }
+  // True while another program's change is on its way: PasteText is older than the
+  // clipboard.
+  [[nodiscard]] bool Pending() const { return pending_; }
+  // Grows by one whenever PasteText changes.
+  [[nodiscard]] int revision() const { return revision_; }
+
+  // The text a paste by the user inserts, before the field's own cut, where it is known
+  // without asking the clipboard's owner: while watching, what the watcher has read
+  // (nothing while a read is on its way), so that a paste never waits on another program;
+  // otherwise our own words. Nothing (nullopt) when the platform's clipboard must be asked.
+  [[nodiscard]] std::optional<std::string> TextForPaste() const;
+
+  // Puts our words on the clipboard; what PasteText gives follows without a read.
+  void Write(const std::string& text);
+
+  // Reads started so far, and reads given up.
+  [[nodiscard]] int reads() const { return reads_; }
+  [[nodiscard]] int abandoned() const { return abandoned_; }
+  [[nodiscard]] bool FocusOnly() const { return transport_->FocusOnly(); }
+  [[nodiscard]] ClipboardTransport& transport() const { return *transport_; }
+
+ private:
+  void ForeignChange() override;
+  void ReadFinished(const ContentRead& read) override;
+  void StartRead();
+  void Abandon();
+  void DropRead();
+  void Keep(std::string_view text);
+
+  std::unique_ptr<ClipboardTransport> transport_;
+  std::size_t paste_limit_;
+  std::unique_ptr<Timer> burst_timer_;
+  std::unique_ptr<Timer> read_timer_;
+
+  bool watching_ = false;
+  // The content is known: read, or ours.
+  bool known_ = false;
+  bool reading_ = false;
+  bool pending_ = false;
+  std::string kept_;
+  int revision_ = 0;
+  std::optional<std::string> own_;
+  int reads_ = 0;
+  int abandoned_ = 0;
+};
+
+}  // namespace kwotomat

@@ -1,0 +1,212 @@
+#include "window/main_form.h"
+
+#include <system_error>
+
+#include "entry/entry.h"
+#include "settings/settings.h"
+#include "text/text.h"
+#include "titles/titles.h"
+#include "window/texts.h"
+
+namespace kwotomat {
+
+namespace {
+
+// What went wrong, in the user's language where the system provides it.
+std::string ErrorReason(const std::exception& error) {
+  if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
+    return system->code().message();
+  }
+  return error.what();
+}
+
+}  // namespace
+
+MainForm::MainForm(MainView& view, ClipboardWatcher& watcher) : view_(view), watcher_(watcher) {}
+
+MainForm::~MainForm() {
+  if (!settings_freed_) FreeSettings();
+}
+
+void MainForm::FormCreate() {
+  creating_ = true;
+  view_.SetTitles(MainCaption(), ApplicationTitle());
+  FormResize();
+
+  bool loaded = false;
+  try {
+    settings_path_ = DefaultSettingsPath();
+    LoadSettings(settings_path_);
+    loaded = true;
+  } catch (const std::exception& error) {
+    ReportSettingsError(texts::kCannotReadSettings, error, texts::kOptionsStayOff);
+  }
+
+  // What earlier runs' interrupted saves left behind goes, even if this run never saves.
+  if (!settings_path_.empty()) RemoveStaleTemporaryFiles(settings_path_);
+
+  // Options that could not be read start off. Restoring an option as on runs its handler,
+  // as a click does, but its save waits until all three are restored: a save per option
+  // would pass through files with fewer options on, and a start cut short there would lose
+  // options for good.
+  const auto restore = [this, loaded](Option option, std::string_view key) {
+    view_.SetOn(option, false);
+    view_.SetOn(option, loaded && IsOne(ReadSetting(key, "0")));
+  };
+  restoring_ = true;
+  restore(Option::kClipboard, kClipboardKey);
+  restore(Option::kMinimize, kMinimizeKey);
+  restore(Option::kBeep, kBeepKey);
+  restoring_ = false;
+  SaveRestoredOptions();
+
+  view_.StopTimer(FormTimer::kMinimize);
+  if (view_.IsOn(Option::kMinimize)) view_.StartTimer(FormTimer::kMinimize, kMinimizeDelayMs);
+  view_.StopTimer(FormTimer::kConvert);
+  if (view_.IsOn(Option::kClipboard)) view_.StartTimer(FormTimer::kConvert, kWatchIntervalMs);
+
+  const bool was_empty = view_.AmountText().empty();
+  view_.SetAmountText({});
+  // A field built empty does not change; the state that emptying it leads to is due all
+  // the same.
+  if (was_empty) eWordsChange();
+  view_.SetResultText({});
+  creating_ = false;
+}
+
+void MainForm::FormResize() { view_.FixClientSize(kClientWidth, kClientHeight); }
+
+void MainForm::FormShow() {
+  view_.SetHeader(Spaces(3) + std::string(texts::kHeader));
+  view_.FocusAmount();
+}
+
+void MainForm::FormClose() {
+  if (!settings_freed_) settings_freed_ = FreeSettings();
+}
+
+void MainForm::eWordsChange() {
+  if (!ticking_) tick_settled_ = false;
+  view_.SetOkEnabled(!TrimView(view_.AmountText()).empty());
+  view_.SetResultText({});
+}
+
+void MainForm::btnOKClick() {
+  const ConversionResult result = ProcessEntry(view_.AmountText(), view_.DecimalSeparator());
+  // Setting the same text is no change, and leaves the result box alone.
+  view_.SetAmountText(result.normalized);
+  view_.SetResultText(result.line);
+  if (result.valid) {
+    watcher_.Write(Trim(view_.ResultText()) + "\r\n");
+    if (view_.IsOn(Option::kBeep)) view_.Beep();
+  }
+  view_.SelectAllAmount();
+  view_.FocusAmount();
+}
+
+void MainForm::TimerConvertTimer() {
+  if (!view_.IsOn(Option::kClipboard)) return;
+  // While another program's new copy is on its way, what the field holds (and what the
+  // user types meanwhile) stays; the copy is taken at the first tick after it arrives.
+  if (watcher_.Pending()) return;
+  if (TickWouldChangeNothing()) return;
+  // What the tick takes; its own write of the words is a change the next tick must see.
+  const int revision = watcher_.revision();
+  ticking_ = true;
+  view_.SetAmountText({});
+  // Inserting is what a paste does: plain text, cut at the field's limit.
+  if (!watcher_.PasteText().empty()) view_.InsertIntoAmount(watcher_.PasteText());
+  btnOKClick();
+  ticking_ = false;
+  tick_settled_ = true;
+  settled_revision_ = revision;
+}
+
+bool MainForm::TickWouldChangeNothing() const {
+  // The same clipboard text into an untouched field gives the same result box, the same
+  // (absent) clipboard write and beep, the same selection and focus: an idle watcher
+  // costs no repaint.
+  if (!tick_settled_ || settled_revision_ != watcher_.revision()) return false;
+  return view_.AmountFocusedAndSelected() && !view_.ResultText().empty();
+}
+
+void MainForm::TimerMinimizeTimer() {
+  view_.StopTimer(FormTimer::kMinimize);
+  view_.Minimize();
+}
+
+void MainForm::cbClipboardClick() {
+  tick_settled_ = false;
+  const bool on = view_.IsOn(Option::kClipboard);
+  watcher_.SetWatching(on);
+  if (on) {
+    view_.StartTimer(FormTimer::kConvert, kWatchIntervalMs);
+    NoticeFocusOnly();
+  } else {
+    view_.StopTimer(FormTimer::kConvert);
+  }
+  SaveOptions();
+}
+
+void MainForm::cbMinimizeClick() { SaveOptions(); }
+
+void MainForm::cbBeepClick() { SaveOptions(); }
+
+void MainForm::OptionClick(Option option) {
+  switch (option) {
+    case Option::kClipboard:
+      return cbClipboardClick();
+    case Option::kMinimize:
+      return cbMinimizeClick();
+    case Option::kBeep:
+      return cbBeepClick();
+  }
+}
+
+void MainForm::btnAboutClick() { view_.ShowAbout(); }
+
+void MainForm::btnExitClick() { view_.Close(); }
+
+void MainForm::NoticeFocusOnly() {
+  if (focus_only_noticed_ || !watcher_.FocusOnly()) return;
+  focus_only_noticed_ = true;
+  // From the loop, so that during the start the box comes over the shown window.
+  view_.Post([this] { view_.ShowMessage(Message::kFocusOnlyNotice, texts::kFocusOnlyNotice); });
+}
+
+void MainForm::SaveOptions() {
+  if (restoring_) return;
+  try {
+    SaveSettings(settings_path_, view_.IsOn(Option::kClipboard), view_.IsOn(Option::kMinimize),
+                 view_.IsOn(Option::kBeep));
+  } catch (const std::exception& error) {
+    ReportSettingsError(texts::kCannotSaveSettings, error, {});
+  }
+}
+
+void MainForm::SaveRestoredOptions() {
+  const bool clipboard = view_.IsOn(Option::kClipboard);
+  const bool minimize = view_.IsOn(Option::kMinimize);
+  const bool beep = view_.IsOn(Option::kBeep);
+  // Restoring only options that are off changes nothing, and a file that already says what
+  // was restored needs no rewrite: left alone, a link stays a link, and a file in a folder
+  // the user cannot write gives no message at every start.
+  if (!(clipboard || minimize || beep)) return;
+  if (SettingsFileIs(settings_path_, clipboard, minimize, beep)) return;
+  SaveOptions();
+}
+
+void MainForm::ReportSettingsError(std::string_view headline, const std::exception& error,
+                                   std::string_view consequence) {
+  // Restoring three options in a folder that cannot be written would otherwise greet the
+  // user with the same box three times.
+  if (creating_) {
+    if (start_error_shown_) return;
+    start_error_shown_ = true;
+  }
+  std::string text = std::string(headline) + "\n" + settings_path_ + "\n\n" + ErrorReason(error) + ".";
+  if (!consequence.empty()) text += "\n" + std::string(consequence);
+  view_.ShowMessage(Message::kSettingsError, text);
+}
+
+}  // namespace kwotomat

@@ -1,0 +1,136 @@
+// The main window's behaviour, for every window toolkit: the start sequence, the option
+// saves, the conversion on OK and the watcher's ticks, as the handlers of the window's
+// controls. A toolkit builds the controls as a MainView, runs the handlers below when its
+// controls report, and does whatever the view is asked; nothing here knows a toolkit.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "window/clipboard_watcher.h"
+
+namespace kwotomat {
+
+// The window's fixed client area, in pixels at 96 dots per inch.
+inline constexpr int kClientWidth = 506;
+inline constexpr int kClientHeight = 318;
+// The amount field's limit, in characters.
+inline constexpr int kAmountMaxChars = 22;
+inline constexpr int kWatchIntervalMs = 222;
+inline constexpr int kMinimizeDelayMs = 33;
+
+enum class Option { kClipboard, kMinimize, kBeep };
+enum class FormTimer { kConvert, kMinimize };
+enum class Message { kSettingsError, kFocusOnlyNotice };
+
+// The controls of the main window, as the handlers see them. Reports go the other way:
+// the view calls the MainForm's handler when its control changes (see each call).
+class MainView {
+ public:
+  virtual ~MainView() = default;
+
+  // The window's caption and the task bar's title.
+  virtual void SetTitles(std::string_view caption, std::string_view task_bar) = 0;
+  // The header band's text.
+  virtual void SetHeader(std::string_view text) = 0;
+  // Fixes the client area at this size; resizing does not change it.
+  virtual void FixClientSize(int width, int height) = 0;
+  // The regional decimal separator of the user's locale, ',' or '.'.
+  [[nodiscard]] virtual char DecimalSeparator() const = 0;
+
+  // The amount field (UTF-8). Every change of its text, by the user or by these calls,
+  // runs eWordsChange, and setting the text it already holds is no change.
+  [[nodiscard]] virtual std::string AmountText() const = 0;
+  virtual void SetAmountText(std::string_view text) = 0;
+  // Inserts at the cursor in place of the selection, as a paste does, within the limit.
+  virtual void InsertIntoAmount(std::string_view text) = 0;
+  virtual void SelectAllAmount() = 0;
+  // Moves the keyboard focus to the field; a failure to do so is ignored.
+  virtual void FocusAmount() = 0;
+  // True when the field is the window's focus control and all its text is selected.
+  [[nodiscard]] virtual bool AmountFocusedAndSelected() const = 0;
+
+  // The result box (UTF-8).
+  [[nodiscard]] virtual std::string ResultText() const = 0;
+  virtual void SetResultText(std::string_view text) = 0;
+
+  // The check boxes. Setting a different state runs the box's click handler
+  // (cbClipboardClick...), as the user's click does; setting the same state runs nothing.
+  [[nodiscard]] virtual bool IsOn(Option option) const = 0;
+  virtual void SetOn(Option option, bool on) = 0;
+
+  virtual void SetOkEnabled(bool enabled) = 0;
+  // The system's default beep.
+  virtual void Beep() = 0;
+  // A modal message box over the window; returns when it is closed.
+  virtual void ShowMessage(Message message, std::string_view text) = 0;
+  // Runs `task` from the event loop, once the running handler has returned.
+  virtual void Post(std::function<void()> task) = 0;
+  // Minimises the window to the task bar.
+  virtual void Minimize() = 0;
+  // The two timers: each runs its handler (TimerConvertTimer, TimerMinimizeTimer) every
+  // `interval_ms` from its start until it is stopped.
+  virtual void StartTimer(FormTimer timer, int interval_ms) = 0;
+  virtual void StopTimer(FormTimer timer) = 0;
+  // Shows the about window modally; returns when it is closed.
+  virtual void ShowAbout() = 0;
+  // Closes the window, which runs FormClose and ends the program's loop.
+  virtual void Close() = 0;
+};
+
+class MainForm {
+ public:
+  MainForm(MainView& view, ClipboardWatcher& watcher);
+  ~MainForm();
+  MainForm(const MainForm&) = delete;
+  MainForm& operator=(const MainForm&) = delete;
+
+  // The handlers. FormCreate runs once, when the view's controls exist; FormShow when the
+  // program shows the window (not when the user restores it); FormClose when it closes.
+  void FormCreate();
+  void FormShow();
+  void FormResize();
+  void FormClose();
+  void btnOKClick();
+  void eWordsChange();
+  void TimerConvertTimer();
+  void TimerMinimizeTimer();
+  void cbClipboardClick();
+  void cbMinimizeClick();
+  void cbBeepClick();
+  void btnAboutClick();
+  void btnExitClick();
+  // Whichever of the three boxes was clicked.
+  void OptionClick(Option option);
+
+  // The settings file, fixed at FormCreate.
+  [[nodiscard]] const std::string& SettingsPath() const { return settings_path_; }
+
+ private:
+  // True when a tick would leave the window exactly as the previous tick left it.
+  [[nodiscard]] bool TickWouldChangeNothing() const;
+  // Once per run, where the desktop shows copies only to the active window.
+  void NoticeFocusOnly();
+  void SaveOptions();
+  // The one save of the start, once every option is restored, and only when it is due.
+  void SaveRestoredOptions();
+  // Shows a settings error in a message box; during the start only the first one.
+  void ReportSettingsError(std::string_view headline, const std::exception& error,
+                           std::string_view consequence);
+
+  MainView& view_;
+  ClipboardWatcher& watcher_;
+  std::string settings_path_;
+  bool creating_ = false;
+  bool restoring_ = false;
+  bool start_error_shown_ = false;
+  bool settings_freed_ = false;
+  bool ticking_ = false;
+  bool tick_settled_ = false;
+  int settled_revision_ = 0;
+  bool focus_only_noticed_ = false;
+};
+
+}  // namespace kwotomat

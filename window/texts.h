@@ -1,0 +1,39 @@
+// The windows' own texts, in Polish, for every window toolkit alike. A "&" marks the
+// letter that Alt selects.
+#pragma once
+
+#include <string_view>
+
+namespace kwotomat::texts {
+
+inline constexpr std::string_view kHeader = "Zamiana cyfr na słowa.";
+inline constexpr std::string_view kAmountLabel = "&Kwota:";
+inline constexpr std::string_view kResultLabel = "Słownie";
+inline constexpr std::string_view kOptionsCaption = "Opcje";
+inline constexpr std::string_view kClipboardCaption =
+    "&Uaktywniaj program Kwotomat w momencie kopiowania do schowka";
+inline constexpr std::string_view kMinimizeCaption =
+    "&Minimalizuj program Kwotomat do paska przy starcie";
+inline constexpr std::string_view kBeepCaption = "&Sygnał przy skopiowaniu do schowka";
+inline constexpr std::string_view kOkCaption = "&OK";
+inline constexpr std::string_view kAboutCaption = "&Autor";
+inline constexpr std::string_view kExitCaption = "&Wyjście";
+inline constexpr std::string_view kAboutTitle = "Autor";
+inline constexpr std::string_view kMessageTitle = "Kwotomat";
+
+// Names for screen readers where no caption gives one.
+inline constexpr std::string_view kWordsGroupName = "Kwota i słownie";
+inline constexpr std::string_view kAmountName = "Kwota";
+inline constexpr std::string_view kResultName = "Słownie";
+inline constexpr std::string_view kOkDescription = "Zapisuje kwotę słownie i kopiuje do schowka";
+inline constexpr std::string_view kAboutPictureName = "Kwotomat: zamiana cyfr na słowa";
+
+inline constexpr std::string_view kFocusOnlyNotice =
+    "Na tym pulpicie program Kwotomat widzi zmiany w schowku tylko wtedy, gdy jego okno "
+    "jest aktywne.\n\nKwota skopiowana w innym programie zostanie zamieniona na słowa, "
+    "gdy przejdziesz do okna programu Kwotomat.";
+inline constexpr std::string_view kCannotReadSettings = "Nie można odczytać ustawień z pliku";
+inline constexpr std::string_view kCannotSaveSettings = "Nie można zapisać ustawień w pliku";
+inline constexpr std::string_view kOptionsStayOff = "Opcje pozostają wyłączone.";
+
+}  // namespace kwotomat::texts
