@@ -24,7 +24,7 @@
 #include "bench/amounts.h"
 #include "entry/entry.h"
 #include "kwotomat/options.h"
-#include "spell/reference.h"
+#include "spell/reference_speller.h"
 #include "spell/words.h"
 
 namespace kwotomat::bench {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/options.h"
+#include "cli/arguments.h"
 #include "cli/slownie.h"
 
 #ifdef _WIN32

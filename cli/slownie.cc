@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/lines.h"
-#include "cli/options.h"
 #include "cli/tsv.h"
 #include "entry/entry.h"
 #include "io/fd.h"

@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "cli/options.h"
+#include "cli/arguments.h"
 #include "io/console_windows.h"
 #include "io/windows.h"
 

@@ -18,7 +18,7 @@ void AppendCutFraction(std::string_view text, std::size_t separator, std::string
   out += FirstChars(text.substr(separator + 1), kFractionChars);
 }
 
-// What the entry checks of entry/reference.h and SpellAmount together make of a reshaped
+// What the entry checks of entry/reference_entry.h and SpellAmount together make of a reshaped
 // entry, read in one pass without building the filtered text.
 struct Amount {
   bool valid = false;

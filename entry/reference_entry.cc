@@ -1,4 +1,4 @@
-#include "entry/reference.h"
+#include "entry/reference_entry.h"
 
 #include <algorithm>
 #include <cstddef>

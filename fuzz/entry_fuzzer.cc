@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "entry/entry.h"
-#include "entry/reference.h"
+#include "entry/reference_entry.h"
 #include "fuzz/check.h"
 #include "spell/words.h"
 #include "text/text.h"

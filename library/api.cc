@@ -1,6 +1,5 @@
-#include "kwotomat/kwotomat.h"
-
 #include "entry/entry.h"
+#include "kwotomat/kwotomat.h"
 #include "spell/grammar.h"
 #include "spell/phrases.h"
 #include "spell/words.h"

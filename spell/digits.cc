@@ -1,7 +1,5 @@
 #include "spell/digits.h"
 
-#include <algorithm>
-
 #include "text/text.h"
 
 namespace kwotomat {
@@ -39,13 +37,6 @@ std::string PadTwoDigits(std::string_view text) {
   std::string padded(one_character ? 1 : 0, '0');
   padded += text;
   return padded;
-}
-
-void AppendGrowing(std::string_view text, std::string& out) {
-  if (out.capacity() - out.size() < text.size()) {
-    out.reserve(std::max(out.size() + text.size(), 2 * out.capacity()));
-  }
-  out.append(text);
 }
 
 }  // namespace kwotomat

@@ -1,4 +1,5 @@
-// Digit texts as the speller reads and writes them, and the append that builds its phrases.
+// Digit texts as the step-by-step speller (spell/reference_speller.h) reads and writes them.
+// For the tests only, with the rest of that speller.
 #pragma once
 
 #include <cstddef>
@@ -17,10 +18,5 @@ namespace kwotomat {
 
 // "0" followed by the text when it has exactly one character, else the text unchanged.
 [[nodiscard]] std::string PadTwoDigits(std::string_view text);
-
-// Appends the text to `out`, at least doubling its capacity when it lacks room. Kept out
-// of line on purpose: where the compiler knows a bound for the length, it copies inline
-// with an instruction slow to start for the short texts of a phrase.
-void AppendGrowing(std::string_view text, std::string& out);
 
 }  // namespace kwotomat

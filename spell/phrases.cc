@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "spell/digits.h"
+#include "spell/append.h"
 #include "spell/grammar.h"
 #include "spell/words.h"
 #include "text/text.h"

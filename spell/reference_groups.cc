@@ -1,9 +1,9 @@
-#include "spell/spell.h"
+#include "spell/reference_groups.h"
 
 #include <cstddef>
 
-#include "spell/grammar.h"
 #include "spell/digits.h"
+#include "spell/grammar.h"
 
 namespace kwotomat {
 

@@ -1,5 +1,7 @@
-// The group speller: the words for one group of digits and for what it counts, the pieces
-// that the ready phrases (spell/phrases.h) are built from.
+// The step-by-step group speller of the reference speller (spell/reference_speller.h), for
+// the tests: the words for one group of digits and for what it counts, put together word
+// by word from the tables. The program and the library never call it; the ready phrases
+// (spell/phrases.h) hold the same words built at compile time.
 //
 // Pure text work. The callers pass digit texts; anything else is spelled without crashing
 // but to no particular meaning.

@@ -1,4 +1,4 @@
-#include "spell/reference.h"
+#include "spell/reference_speller.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include "spell/digits.h"
 #include "spell/grammar.h"
 #include "spell/phrases.h"
-#include "spell/spell.h"
+#include "spell/reference_groups.h"
 #include "spell/words.h"
 #include "text/text.h"
 

@@ -1,6 +1,6 @@
 // The step-by-step speller, the readable definition that the tests hold the ready phrases
 // (spell/phrases.h) equal to: SpellParts spells an amount group by group through
-// SpellGroup, with no tables.
+// SpellGroup (spell/reference_groups.h), with no tables of ready phrases.
 //
 // Only the tests and the benchmarks call anything here: the program spells through the
 // entry pipeline (entry/entry.h), which reads the amount itself and never spells a text.

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "entry/reference.h"
+#include "entry/reference_entry.h"
 #include "text/text.h"
 
 namespace kwotomat {

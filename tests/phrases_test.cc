@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "entry/entry.h"
-#include "entry/reference.h"
+#include "entry/reference_entry.h"
 #include "spell/grammar.h"
-#include "spell/reference.h"
+#include "spell/reference_speller.h"
 #include "spell/words.h"
 
 namespace kwotomat {

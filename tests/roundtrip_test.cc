@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "spell/reference.h"
+#include "spell/reference_speller.h"
 
 namespace kwotomat {
 namespace {

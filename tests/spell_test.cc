@@ -1,5 +1,3 @@
-#include "spell/spell.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +6,8 @@
 
 #include "spell/digits.h"
 #include "spell/phrases.h"
-#include "spell/reference.h"
+#include "spell/reference_groups.h"
+#include "spell/reference_speller.h"
 
 namespace kwotomat {
 namespace {
