@@ -253,9 +253,9 @@ void BM_IcuIn(benchmark::State& state, SpellOptions options) {
 
 [[nodiscard]] std::vector<SpellOptions> EveryCurrencyAndFormat() {
   std::vector<SpellOptions> all;
-  for (std::size_t currency = 0; currency < Currencies.size(); ++currency) {
+  for (const CurrencyWords& row : Currencies) {
     for (const Format format : {Format::kWords, Format::kFraction, Format::kAbbr}) {
-      all.push_back(SpellOptions{static_cast<Currency>(currency), format, false});
+      all.push_back(SpellOptions{row.currency, format, false});
     }
   }
   return all;

@@ -6,6 +6,7 @@
 
 #include "cli/tsv.h"
 #include "kwotomat/version.h"
+#include "spell/words.h"
 
 namespace kwotomat::cli {
 
@@ -22,17 +23,29 @@ namespace {
 // The argument as it goes into a message: quoted, its control bytes escaped.
 [[nodiscard]] std::string Quoted(std::string_view arg) { return "„" + EscapeField(arg) + "”"; }
 
+// The currency codes in the table's order, joined by ", " but the last by `last`, with
+// `default_mark` after the code of the default currency.
+[[nodiscard]] std::string CurrencyCodes(std::string_view last, std::string_view default_mark = {}) {
+  std::string codes;
+  for (std::size_t i = 0; i < Currencies.size(); ++i) {
+    if (i > 0) codes += i + 1 < Currencies.size() ? std::string_view(", ") : last;
+    codes += Currencies[i].code;
+    if (Currencies[i].currency == SpellOptions{}.currency) codes += default_mark;
+  }
+  return codes;
+}
+
 // An option that takes a value, given as "-xVALUE", "-x VALUE", "--name=VALUE" or
 // "--name VALUE". `set` stores the value, or says why it is none of the `choices`.
 struct ValuedOption {
   std::string_view short_name;
   std::string_view long_name;
-  std::string_view choices;
+  std::string (*choices)();
   std::optional<std::string> (*set)(std::string_view value, Options& options);
 };
 
 constexpr std::array<ValuedOption, 3> kValuedOptions = {{
-    {"-d", "--decimal-separator", "„,” lub „.”",
+    {"-d", "--decimal-separator", [] { return std::string("„,” lub „.”"); },
      [](std::string_view value, Options& options) -> std::optional<std::string> {
        if (value == "," || value == ".") {
          options.separator = value[0];
@@ -40,16 +53,16 @@ constexpr std::array<ValuedOption, 3> kValuedOptions = {{
        }
        return "separator dziesiętny musi być „,” lub „.”, a nie " + Quoted(value);
      }},
-    {"-c", "--currency", "PLN, EUR, USD, GBP, CHF lub CZK",
+    {"-c", "--currency", [] { return CurrencyCodes(" lub "); },
      [](std::string_view value, Options& options) -> std::optional<std::string> {
        const std::optional<Currency> currency = CurrencyFromCode(value);
        if (currency) {
          options.spell.currency = *currency;
          return std::nullopt;
        }
-       return "nieznana waluta " + Quoted(value) + "; do wyboru: PLN, EUR, USD, GBP, CHF, CZK";
+       return "nieznana waluta " + Quoted(value) + "; do wyboru: " + CurrencyCodes(", ");
      }},
-    {"-f", "--format", "words, fraction lub abbr",
+    {"-f", "--format", [] { return std::string("words, fraction lub abbr"); },
      [](std::string_view value, Options& options) -> std::optional<std::string> {
        const std::optional<Format> format = FormatFromName(value);
        if (format) {
@@ -74,6 +87,51 @@ constexpr std::array<ValuedOption, 3> kValuedOptions = {{
   }
   return nullptr;
 }
+
+// The help text around the list of currencies, which comes from the currency table.
+constexpr std::string_view kHelpHead =
+    "Użycie: slownie [OPCJE] [KWOTA...]\n"
+    "Zapisuje kwoty słownie, np. „12,50” jako „dwanaście złotych i pięćdziesiąt groszy”.\n"
+    "\n"
+    "Bez kwot w argumentach czyta standardowe wejście, jedną kwotę w wierszu, aż do\n"
+    "jego końca, i odpowiada na każdy wiersz, gdy tylko go przeczyta. Każdej kwocie\n"
+    "odpowiada jeden wiersz wyjścia. Wpis, który nie jest kwotą, daje pusty wiersz\n"
+    "i komunikat z powodem na standardowym wyjściu błędów, z numerem wiersza (lub\n"
+    "kwoty wśród argumentów). Wiersz dłuższy niż 1 MiB nie jest kwotą.\n"
+    "\n"
+    "Kwota to, poza odstępami na początku i końcu: opcjonalny „-”, cyfry (można je\n"
+    "grupować po trzy pojedynczą spacją, także niełamliwą: „1 234 567”), a potem\n"
+    "opcjonalnie „,” lub „.” i jedna albo dwie cyfry; najwyżej 15 cyfr przed\n"
+    "przecinkiem. Jedna cyfra po przecinku to dziesiątki groszy: „2,5” to 2,50.\n"
+    "Nie są kwotami np. „1e3”, „0x10”, „12,345”, „1.234,56”, „12 zł”, „+5”.\n"
+    "\n"
+    "Opcje:\n"
+    "  -c, --currency=KOD            waluta: ";
+constexpr std::string_view kHelpTail =
+    ";\n"
+    "                                wielkość liter bez znaczenia\n"
+    "  -f, --format=POSTAĆ           words: „dwa złote i pięć groszy” (domyślnie),\n"
+    "                                fraction: „dwa złote 05/100”,\n"
+    "                                abbr: „dwa zł 05/100”\n"
+    "      --capital                 pierwsza litera słów wielka\n"
+    "      --lenient                 czyta wpisy jak okno programu: pomija litery\n"
+    "                                i inne znaki („nr 123-456” to 123456)\n"
+    "                                i przyjmuje jeden separator dziesiętny (zob. -d)\n"
+    "  -d, --decimal-separator=ZNAK  separator dziesiętny przy --lenient, „,” lub „.”;\n"
+    "                                domyślnie ten z ustawień regionalnych\n"
+    "      --tsv                     zamiast słów cztery pola rozdzielone tabulatorem:\n"
+    "                                wpis, wpis uporządkowany, 1 dla kwoty lub 0,\n"
+    "                                słownie lub prośba o poprawną kwotę\n"
+    "  -h, --help                    wyświetla tę pomoc i kończy\n"
+    "      --version                 wyświetla wersję i kończy\n"
+    "      --                        kończy opcje; dalej są same kwoty\n"
+    "\n"
+    "Argument zaczynający się od „-” i cyfry, „.” lub „,” jest kwotą ujemną, nie opcją.\n"
+    "W polach --tsv ukośnik wsteczny jest zapisany jako \\\\, tabulator jako \\t,\n"
+    "CR jako \\r, a każdy inny bajt sterujący jako \\xHH.\n"
+    "\n"
+    "Kod wyjścia: 0, gdy wszystkie wpisy są kwotami; 1, gdy któryś nie jest;\n"
+    "2 przy błędzie w wywołaniu albo przy błędzie odczytu lub zapisu.\n";
 
 }  // namespace
 
@@ -105,8 +163,7 @@ std::variant<Options, UsageError> ParseArguments(std::span<const std::string_vie
       } else if (i + 1 < args.size()) {
         value = args[++i];
       } else {
-        return UsageError{"opcja " + Quoted(name) + " wymaga wartości " +
-                          std::string(valued->choices)};
+        return UsageError{"opcja " + Quoted(name) + " wymaga wartości " + valued->choices()};
       }
       if (std::optional<std::string> error = valued->set(value, options)) {
         return UsageError{std::move(*error)};
@@ -136,47 +193,9 @@ char SeparatorFromLocale(std::string_view decimal_point) {
 }
 
 std::string_view HelpText() {
-  return "Użycie: slownie [OPCJE] [KWOTA...]\n"
-         "Zapisuje kwoty słownie, np. „12,50” jako "
-         "„dwanaście złotych i pięćdziesiąt groszy”.\n"
-         "\n"
-         "Bez kwot w argumentach czyta standardowe wejście, jedną kwotę w wierszu, aż do\n"
-         "jego końca, i odpowiada na każdy wiersz, gdy tylko go przeczyta. Każdej kwocie\n"
-         "odpowiada jeden wiersz wyjścia. Wpis, który nie jest kwotą, daje pusty wiersz\n"
-         "i komunikat z powodem na standardowym wyjściu błędów, z numerem wiersza (lub\n"
-         "kwoty wśród argumentów). Wiersz dłuższy niż 1 MiB nie jest kwotą.\n"
-         "\n"
-         "Kwota to, poza odstępami na początku i końcu: opcjonalny „-”, cyfry (można je\n"
-         "grupować po trzy pojedynczą spacją, także niełamliwą: „1 234 567”), a potem\n"
-         "opcjonalnie „,” lub „.” i jedna albo dwie cyfry; najwyżej 15 cyfr przed\n"
-         "przecinkiem. Jedna cyfra po przecinku to dziesiątki groszy: „2,5” to 2,50.\n"
-         "Nie są kwotami np. „1e3”, „0x10”, „12,345”, „1.234,56”, „12 zł”, „+5”.\n"
-         "\n"
-         "Opcje:\n"
-         "  -c, --currency=KOD            waluta: PLN (domyślnie), EUR, USD, GBP, CHF, CZK;\n"
-         "                                wielkość liter bez znaczenia\n"
-         "  -f, --format=POSTAĆ           words: „dwa złote i pięć groszy” (domyślnie),\n"
-         "                                fraction: „dwa złote 05/100”,\n"
-         "                                abbr: „dwa zł 05/100”\n"
-         "      --capital                 pierwsza litera słów wielka\n"
-         "      --lenient                 czyta wpisy jak okno programu: pomija litery\n"
-         "                                i inne znaki („nr 123-456” to 123456)\n"
-         "                                i przyjmuje jeden separator dziesiętny (zob. -d)\n"
-         "  -d, --decimal-separator=ZNAK  separator dziesiętny przy --lenient, „,” lub „.”;\n"
-         "                                domyślnie ten z ustawień regionalnych\n"
-         "      --tsv                     zamiast słów cztery pola rozdzielone tabulatorem:\n"
-         "                                wpis, wpis uporządkowany, 1 dla kwoty lub 0,\n"
-         "                                słownie lub prośba o poprawną kwotę\n"
-         "  -h, --help                    wyświetla tę pomoc i kończy\n"
-         "      --version                 wyświetla wersję i kończy\n"
-         "      --                        kończy opcje; dalej są same kwoty\n"
-         "\n"
-         "Argument zaczynający się od „-” i cyfry, „.” lub „,” jest kwotą ujemną, nie opcją.\n"
-         "W polach --tsv ukośnik wsteczny jest zapisany jako \\\\, tabulator jako \\t,\n"
-         "CR jako \\r, a każdy inny bajt sterujący jako \\xHH.\n"
-         "\n"
-         "Kod wyjścia: 0, gdy wszystkie wpisy są kwotami; 1, gdy któryś nie jest;\n"
-         "2 przy błędzie w wywołaniu albo przy błędzie odczytu lub zapisu.\n";
+  static const std::string text =
+      std::string(kHelpHead) + CurrencyCodes(", ", " (domyślnie)") + std::string(kHelpTail);
+  return text;
 }
 
 std::string VersionText() {

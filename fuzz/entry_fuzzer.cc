@@ -173,7 +173,7 @@ void CheckSeparatorsAgree(std::string_view raw) {
 
 // The strict reading under options picked by the input's length.
 void CheckStrict(std::string_view raw) {
-  const SpellOptions options{static_cast<Currency>(raw.size() % Currencies.size()),
+  const SpellOptions options{Currencies[raw.size() % Currencies.size()].currency,
                              static_cast<Format>(raw.size() / Currencies.size() % 3),
                              raw.size() % 2 == 0};
   ConversionResult result;

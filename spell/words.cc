@@ -13,8 +13,8 @@ constexpr std::array<std::string_view, 3> kFormatNames = {"words", "fraction", "
 }  // namespace
 
 std::optional<Currency> CurrencyFromCode(std::string_view code) {
-  for (std::size_t i = 0; i < Currencies.size(); ++i) {
-    if (EqualsIgnoringAsciiCase(code, Currencies[i].code)) return static_cast<Currency>(i);
+  for (const CurrencyWords& row : Currencies) {
+    if (EqualsIgnoringAsciiCase(code, row.code)) return row.currency;
   }
   return std::nullopt;
 }

@@ -94,6 +94,8 @@ inline constexpr std::array<std::string_view, 3> OneWords = {"jeden ", "jedna ",
 inline constexpr std::string_view kFeminineTwo = "dwie ";
 
 struct CurrencyWords {
+  Currency currency;
+  // The ISO 4217 code, upper case.
   std::string_view code;
   Gender gender;
   // The currency word, each form ending in one blank.
@@ -104,31 +106,51 @@ struct CurrencyWords {
   std::string_view abbreviation;
 };
 
-// By Currency, in the order the enumeration lists them.
-inline constexpr std::array<CurrencyWords, 6> Currencies = {{
-    {"PLN", Gender::kMasculine, ScaleWords[0], GroszWords, "zł "},
-    {"EUR", Gender::kNeuter, {"euro ", "euro ", "euro "}, {"cent", "centy", "centów"}, "EUR "},
-    {"USD",
+// Every currency, one row each, in the order the enumeration lists them: everything else
+// (reading and naming codes, the command's choices and help, the ready phrases) is taken
+// from here, so a new currency is its enumerator in kwotomat/options.h and its row.
+inline constexpr auto Currencies = std::to_array<CurrencyWords>({
+    {Currency::kPln, "PLN", Gender::kMasculine, ScaleWords[0], GroszWords, "zł "},
+    {Currency::kEur,
+     "EUR",
+     Gender::kNeuter,
+     {"euro ", "euro ", "euro "},
+     {"cent", "centy", "centów"},
+     "EUR "},
+    {Currency::kUsd,
+     "USD",
      Gender::kMasculine,
      {"dolar ", "dolary ", "dolarów "},
      {"cent", "centy", "centów"},
      "USD "},
-    {"GBP",
+    {Currency::kGbp,
+     "GBP",
      Gender::kMasculine,
      {"funt ", "funty ", "funtów "},
      {"pens", "pensy", "pensów"},
      "GBP "},
-    {"CHF",
+    {Currency::kChf,
+     "CHF",
      Gender::kMasculine,
      {"frank ", "franki ", "franków "},
      {"centym", "centymy", "centymów"},
      "CHF "},
-    {"CZK",
+    {Currency::kCzk,
+     "CZK",
      Gender::kFeminine,
      {"korona ", "korony ", "koron "},
      {"halerz", "halerze", "halerzy"},
      "CZK "},
-}};
+});
+
+// Row i is the currency of value i, so that WordsOf is an index.
+[[nodiscard]] consteval bool RowsFollowTheEnumeration() {
+  for (std::size_t i = 0; i < Currencies.size(); ++i) {
+    if (Currencies[i].currency != static_cast<Currency>(i)) return false;
+  }
+  return true;
+}
+static_assert(RowsFollowTheEnumeration(), "Currencies lists each currency in enumeration order");
 
 [[nodiscard]] constexpr const CurrencyWords& WordsOf(Currency currency) {
   return Currencies[static_cast<std::size_t>(currency)];

@@ -129,10 +129,10 @@ TEST(ReadyPhrases, RandomAmountTextsMatchSpellParts) {
 // Every currency, format and letter case: the options the ready phrases are tried under.
 [[nodiscard]] std::vector<SpellOptions> EveryOption() {
   std::vector<SpellOptions> all;
-  for (std::size_t currency = 0; currency < Currencies.size(); ++currency) {
+  for (const CurrencyWords& row : Currencies) {
     for (const Format format : {Format::kWords, Format::kFraction, Format::kAbbr}) {
       for (const bool capital : {false, true}) {
-        all.push_back(SpellOptions{static_cast<Currency>(currency), format, capital});
+        all.push_back(SpellOptions{row.currency, format, capital});
       }
     }
   }

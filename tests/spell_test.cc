@@ -8,6 +8,8 @@
 #include "spell/phrases.h"
 #include "spell/reference_groups.h"
 #include "spell/reference_speller.h"
+#include "spell/words.h"
+#include "text/text.h"
 
 namespace kwotomat {
 namespace {
@@ -305,6 +307,17 @@ TEST(CurrencyCodes, AnyLetterCaseNothingElse) {
   EXPECT_EQ(FormatFromName("abbr"), Format::kAbbr);
   EXPECT_EQ(FormatFromName("Fraction"), Format::kFraction);
   EXPECT_EQ(FormatFromName("word"), std::nullopt);
+}
+
+// A new row of the currency table is read and named by its code in either case.
+TEST(CurrencyCodes, EveryRowReadsBackFromItsCode) {
+  for (const CurrencyWords& row : Currencies) {
+    std::string lower(row.code);
+    for (char& c : lower) c = AsciiLower(c);
+    EXPECT_EQ(CurrencyFromCode(row.code), row.currency) << row.code;
+    EXPECT_EQ(CurrencyFromCode(lower), row.currency) << row.code;
+    EXPECT_EQ(CurrencyCode(row.currency), row.code);
+  }
 }
 
 TEST(SpellParts, MarkerAndDoubleZeroKeepZeroTail) {
