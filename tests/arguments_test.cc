@@ -1,3 +1,4 @@
+// slownie's command line: options and amounts, currency, format and reading, usage errors.
 #include "cli/arguments.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The entry pipeline: reshaping, the lenient checks and the strict reading, and spelling.
 #include "entry/entry.h"
 
 #include <gtest/gtest.h>

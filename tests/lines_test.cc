@@ -1,3 +1,4 @@
+// slownie's line splitter: line ends and over-long lines, whatever the chunks read.
 #include "cli/lines.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The settings file: key lookup, the save format, and saving and reading on disk.
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The speller: groups, amounts, currencies and formats, codes, and the digit helpers.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The title texts: their scrambling both ways and the captions built from them.
 #include "titles/titles.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Escaping and unescaping of slownie's tab-separated fields.
 #include "cli/tsv.h"
 
 #include <gtest/gtest.h>
