@@ -6,13 +6,14 @@
 
 #include "cli/tsv.h"
 #include "kwotomat/version.h"
+#include "spell/grammar.h"
 #include "spell/words.h"
 
 namespace kwotomat::cli {
 
 namespace {
 
-[[nodiscard]] bool IsAmountStart(char c) { return (c >= '0' && c <= '9') || c == '.' || c == ','; }
+[[nodiscard]] bool IsAmountStart(char c) { return IsDigit(c) || IsSeparator(c); }
 
 // Only an argument whose "-" is followed by something that cannot start an amount is an
 // option, so that a negative number and "-" alone are amounts.

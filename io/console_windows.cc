@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "io/windows.h"
+#include "text/text.h"
 
 namespace kwotomat::io {
 
@@ -20,24 +21,6 @@ namespace {
 // The C library hands the handle out as an integer.
 [[nodiscard]] HANDLE HandleOf(int fd) {
   return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));  // NOLINT(performance-no-int-to-ptr)
-}
-
-// How many of the bytes end on a character boundary.
-[[nodiscard]] std::size_t WholeCharactersPrefix(std::string_view bytes) {
-  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
-    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
-    if ((byte & 0xC0U) == 0x80U) continue;
-    std::size_t length = 1;
-    if (byte >= 0xF0U && byte < 0xF8U) {
-      length = 4;
-    } else if (byte >= 0xE0U && byte < 0xF0U) {
-      length = 3;
-    } else if (byte >= 0xC0U && byte < 0xE0U) {
-      length = 2;
-    }
-    return length > back ? bytes.size() - back : bytes.size();
-  }
-  return bytes.size();
 }
 
 // Typed text already read from the console and not yet taken.
@@ -113,7 +96,7 @@ long long WriteConsoleUtf8(int fd, const char* data, std::size_t size) {
   // Older consoles refuse a single write much past 64 KiB.
   constexpr std::size_t kMaxBytesPerWrite = 8192;
   const std::string_view bytes(data, std::min(size, kMaxBytesPerWrite));
-  std::size_t whole = WholeCharactersPrefix(bytes);
+  std::size_t whole = CutUtf8(bytes, bytes.size()).size();
   if (whole == 0) whole = bytes.size();
   const std::wstring text = WideFromUtf8(bytes.substr(0, whole));
   std::wstring_view rest = text;
