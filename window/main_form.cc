@@ -204,7 +204,8 @@ void MainForm::ReportSettingsError(std::string_view headline, const std::excepti
     if (start_error_shown_) return;
     start_error_shown_ = true;
   }
-  std::string text = std::string(headline) + "\n" + settings_path_ + "\n\n" + ErrorReason(error) + ".";
+  std::string text =
+      std::string(headline) + "\n" + settings_path_ + "\n\n" + ErrorReason(error) + ".";
   if (!consequence.empty()) text += "\n" + std::string(consequence);
   view_.ShowMessage(Message::kSettingsError, text);
 }

@@ -10,9 +10,9 @@
 #include <QtTest>
 #include <memory>
 
+#include "qt/UForm.h"
+#include "qt/Uabout.h"
 #include "tests/ui/fixture.h"
-#include "ui/UForm.h"
-#include "ui/Uabout.h"
 
 using kwotomat::TfrmAbout;
 using kwotomat::TfrmForm1;

@@ -14,11 +14,11 @@
 #include <QtTest>
 #include <memory>
 
+#include "qt/UForm.h"
+#include "qt/Uabout.h"
 #include "settings/settings.h"
 #include "tests/ui/fixture.h"
 #include "titles/titles.h"
-#include "ui/UForm.h"
-#include "ui/Uabout.h"
 
 using kwotomat::TfrmAbout;
 using kwotomat::TfrmForm1;

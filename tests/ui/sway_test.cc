@@ -33,11 +33,12 @@
 #include <string>
 #include <vector>
 
+#include "qt/UForm.h"
+#include "qt/clipboard/data_control_protocol.h"
+#include "qt/clipboard/desktop.h"
+#include "qt/qt_timer.h"
 #include "tests/ui/fixture.h"
-#include "ui/UForm.h"
-#include "ui/clipboard.h"
-#include "ui/clipboard/backend.h"
-#include "ui/clipboard/data_control_protocol.h"
+#include "window/clipboard_watcher.h"
 
 using kwotomat::TfrmForm1;
 
@@ -48,6 +49,12 @@ namespace dc = kwotomat::data_control;
 const QString kPrompt = kwotomat::testing::Prompt();
 const QString k1500 = QStringLiteral("jeden tysiąc pięćset złotych i zero groszy");
 constexpr int kTickMs = TfrmForm1::kWatchIntervalMs;
+
+// A watcher on the desktop's own transport, as the window makes it.
+kwotomat::ClipboardWatcher DesktopWatcher() {
+  return kwotomat::ClipboardWatcher(kwotomat::MakeDesktopTransport(), kwotomat::QtTimers(),
+                                    kwotomat::kAmountMaxChars);
+}
 
 // Child mode: a plain window, which the compositor focuses when it appears.
 int ShowWindow(int argc, char** argv) {
@@ -62,12 +69,14 @@ int ShowWindow(int argc, char** argv) {
 // Child mode: owns the clipboard through data-control with `text` as UTF-8 plain text
 // until another program copies. "secret" adds the password managers' hint; "mute" takes
 // every request for the text and never answers it; "on-line" prints "armed" and copies
-// only when a line comes on standard input. Prints "ready" once the copy is made.
+// only when a line comes on standard input; "burst" copies "0" nineteen times first, all
+// twenty copies within about 50 ms. Prints "ready" once the copy is made.
 struct CopyState {
   std::string text;
   bool secret = false;
   bool mute = false;
   bool cancelled = false;
+  wl_proxy* current = nullptr;
   std::vector<int> held;
   std::vector<wl_proxy*> offers;
   const dc::Protocol* protocol = nullptr;
@@ -89,10 +98,10 @@ void CopyGlobal(void* data, wl_registry* /*registry*/, uint32_t name, const char
 
 void CopyGlobalRemove(void* /*data*/, wl_registry* /*registry*/, uint32_t /*name*/) {}
 
-void CopySend(void* data, wl_proxy* /*source*/, const char* mime_type, int32_t fd) {
+void CopySend(void* data, wl_proxy* source, const char* mime_type, int32_t fd) {
   auto* state = static_cast<CopyState*>(data);
-  std::string bytes = state->text;
-  if (std::strcmp(mime_type, kwotomat::kPasswordHintFormat) == 0) {
+  std::string bytes = source == state->current ? state->text : "0";
+  if (mime_type == kwotomat::kPasswordHintFormat) {
     bytes = "secret";
   } else if (state->mute) {
     state->held.push_back(fd);
@@ -106,8 +115,13 @@ void CopySend(void* data, wl_proxy* /*source*/, const char* mime_type, int32_t f
   close(fd);
 }
 
-void CopyCancelled(void* data, wl_proxy* /*source*/) {
-  static_cast<CopyState*>(data)->cancelled = true;
+void CopyCancelled(void* data, wl_proxy* source) {
+  auto* state = static_cast<CopyState*>(data);
+  if (source == state->current) {
+    state->cancelled = true;
+  } else {
+    dc::Destroy(source, dc::kSourceDestroy);
+  }
 }
 
 // The copy needs the device only to set the selection; what it tells is not wanted.
@@ -138,15 +152,28 @@ int ServeCopy(const char* text, const char* mode) {
   static constexpr dc::DeviceListener kDevice = {CopyDataOffer, CopyIgnoreOffer, CopyIgnoreFinished,
                                                  CopyIgnoreOffer};
   dc::AddListener(device, &kDevice, &state);
-  wl_proxy* source = wl_proxy_marshal_flags(manager, dc::kManagerCreateDataSource,
+  const auto make_source = [&] {
+    wl_proxy* made = wl_proxy_marshal_flags(manager, dc::kManagerCreateDataSource,
                                             state.protocol->source, 1, 0, nullptr);
-  static constexpr dc::SourceListener kSource = {CopySend, CopyCancelled};
-  dc::AddListener(source, &kSource, &state);
-  for (const char* format : {"text/plain;charset=utf-8", "text/plain"}) {
-    wl_proxy_marshal_flags(source, dc::kSourceOffer, nullptr, 1, 0, format);
+    static constexpr dc::SourceListener kSource = {CopySend, CopyCancelled};
+    dc::AddListener(made, &kSource, &state);
+    for (const char* format : {"text/plain;charset=utf-8", "text/plain"}) {
+      wl_proxy_marshal_flags(made, dc::kSourceOffer, nullptr, 1, 0, format);
+    }
+    return made;
+  };
+  if (std::strcmp(mode, "burst") == 0) {
+    for (int i = 0; i < 19; ++i) {
+      wl_proxy_marshal_flags(device, dc::kDeviceSetSelection, nullptr, 1, 0, make_source());
+      wl_display_flush(display);
+      usleep(2500);
+    }
   }
+  wl_proxy* source = make_source();
+  state.current = source;
   if (state.secret) {
-    wl_proxy_marshal_flags(source, dc::kSourceOffer, nullptr, 1, 0, kwotomat::kPasswordHintFormat);
+    wl_proxy_marshal_flags(source, dc::kSourceOffer, nullptr, 1, 0,
+                           std::string(kwotomat::kPasswordHintFormat).c_str());
   }
   if (std::strcmp(mode, "on-line") == 0) {
     wl_display_roundtrip(display);
@@ -283,18 +310,18 @@ class SwayTest : public QObject {
 
   void copyIsConvertedWhileAnotherWindowHasTheFocus() {
     Start();
-    QCOMPARE(form_->Clipboard()->backend()->Name(), QString("wayland"));
+    QCOMPARE(QString::fromStdString(form_->Watcher().transport().Name()), QString("wayland"));
     QVERIFY(Swaymsg({"workspace", "2"}));
     QProcess* other = StartChild({"--window"});
     QTRY_COMPARE_WITH_TIMEOUT(FocusedPidNow(), other->processId(), 5000);
 
-    const int fetches = form_->Clipboard()->fetches();
+    const int fetches = form_->Watcher().reads();
     StartChild({}, "wl-copy", {"--foreground", "1500"});
     QTRY_VERIFY_WITH_TIMEOUT(results_.contains(k1500), 5000);
     QTRY_COMPARE(Paste(), QString(k1500 + "\r\n"));
     // Our own words are not read back.
     QTest::qWait(10 * kTickMs);
-    QCOMPARE(form_->Clipboard()->fetches() - fetches, 1);
+    QCOMPARE(form_->Watcher().reads() - fetches, 1);
     QCOMPARE(results_.count(k1500), 1);
     QCOMPARE(Paste(), QString(k1500 + "\r\n"));
     QCOMPARE(FocusedPidNow(), other->processId());
@@ -325,9 +352,9 @@ class SwayTest : public QObject {
     Start();
     QStringList typed;
     connect(form_->eWords, &QLineEdit::textChanged, [&typed](const QString& t) { typed << t; });
-    const int fetches = form_->Clipboard()->fetches();
+    const int fetches = form_->Watcher().reads();
     Copy(copy);
-    QTRY_COMPARE_WITH_TIMEOUT(form_->Clipboard()->fetches() - fetches, 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(form_->Watcher().reads() - fetches, 1, 5000);
     if (words.isEmpty()) {
       QTest::qWait(5 * kTickMs);
       QVERIFY2(!typed.contains(pasted), qPrintable(typed.join('|')));
@@ -337,7 +364,7 @@ class SwayTest : public QObject {
       QTRY_COMPARE(Paste(), QString(words + "\r\n"));
       QTest::qWait(5 * kTickMs);
     }
-    QCOMPARE(form_->Clipboard()->fetches() - fetches, 1);
+    QCOMPARE(form_->Watcher().reads() - fetches, 1);
   }
 
   void largeTextIsReadOnceForItsFirstLine() {
@@ -347,23 +374,22 @@ class SwayTest : public QObject {
     const QByteArray line = "żadnej kwoty w tym wierszu, same słowa i jeszcze więcej słów\n";
     for (qint64 written = 0; written < 10 * 1024 * 1024; written += line.size()) file.write(line);
     file.close();
-    const int fetches = form_->Clipboard()->fetches();
+    const int fetches = form_->Watcher().reads();
     QProcess* copy = StartChild({}, "wl-copy", {"--foreground"}, file.fileName());
     QTRY_COMPARE_WITH_TIMEOUT(form_->eWords->text(), QString("żadnej kwoty w tym wie"), 20000);
     QTest::qWait(5 * kTickMs);
-    QCOMPARE(form_->Clipboard()->fetches() - fetches, 1);
+    QCOMPARE(form_->Watcher().reads() - fetches, 1);
     // Reading only the beginning did not cut the owner off.
     QCOMPARE(copy->state(), QProcess::Running);
   }
 
   void ownerThatNeverSendsIsAbandoned() {
     Start();
-    QSignalSpy abandoned(form_->Clipboard()->backend(), &kwotomat::ClipboardBackend::Abandoned);
     const QString field = form_->eWords->text();
     Copy({"--copy", "1500", "mute"});
-    QTRY_VERIFY(form_->Clipboard()->Pending());
-    QTRY_COMPARE_WITH_TIMEOUT(abandoned.size(), 1, kwotomat::kReadTimeoutMs + 3000);
-    QVERIFY(!form_->Clipboard()->Pending());
+    QTRY_VERIFY(form_->Watcher().Pending());
+    QTRY_COMPARE_WITH_TIMEOUT(form_->Watcher().abandoned(), 1, kwotomat::kReadTimeoutMs + 3000);
+    QVERIFY(!form_->Watcher().Pending());
     QTest::qWait(3 * kTickMs);
     QCOMPARE(form_->eWords->text(), field);
     QVERIFY(!results_.contains(k1500));
@@ -373,14 +399,26 @@ class SwayTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(results_.contains("dwa złote i zero groszy"), 5000);
   }
 
+  // A program that copies twenty times within 50 ms: the watcher reads once, the last.
+  void burstOfCopiesIsReadOnce() {
+    Start();
+    QTRY_VERIFY(form_->Watcher().reads() == 1 && !form_->Watcher().Pending());
+    const int reads = form_->Watcher().reads();
+    Copy({"--copy", "1500", "burst"});
+    QTRY_VERIFY_WITH_TIMEOUT(results_.contains(k1500), 5000);
+    QTest::qWait(5 * kTickMs);
+    QCOMPARE(form_->Watcher().reads() - reads, 1);
+    QVERIFY2(!results_.contains("zero złotych i zero groszy"), qPrintable(results_.join('|')));
+  }
+
   void nothingIsReadWhileTheWatcherIsOff() {
     Start();
     form_->cbClipboard->click();
     QVERIFY(!form_->cbClipboard->isChecked());
-    const int fetches = form_->Clipboard()->fetches();
+    const int fetches = form_->Watcher().reads();
     Copy({"wl-copy", "--foreground", "77"});
     QTest::qWait(5 * kTickMs);
-    QCOMPARE(form_->Clipboard()->fetches(), fetches);
+    QCOMPARE(form_->Watcher().reads(), fetches);
     QVERIFY(results_.isEmpty() || !results_.last().contains("siedem"));
 
     // Turned on, it takes what is there, once.
@@ -388,7 +426,7 @@ class SwayTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(results_.contains("siedemdziesiąt siedem złotych i zero groszy"),
                              5000);
     QTest::qWait(5 * kTickMs);
-    QCOMPARE(form_->Clipboard()->fetches() - fetches, 1);
+    QCOMPARE(form_->Watcher().reads() - fetches, 1);
   }
 
   void ownWriteNextToAnotherCopy_data() {
@@ -402,20 +440,18 @@ class SwayTest : public QObject {
   // told to us only after our write, which it no longer holds.
   void ownWriteNextToAnotherCopy() {
     QFETCH(bool, ours_first);
-    std::unique_ptr<kwotomat::ClipboardBackend> backend = kwotomat::MakeClipboardBackend();
-    QCOMPARE(backend->Name(), QString("wayland"));
-    QSignalSpy fetched(backend.get(), &kwotomat::ClipboardBackend::Fetched);
-    backend->SetWatching(true);
-    QTRY_COMPARE(fetched.size(), 1);
-    const QString ours = QStringLiteral("sto złotych i zero groszy\r\n");
+    kwotomat::ClipboardWatcher watcher = DesktopWatcher();
+    QCOMPARE(QString::fromStdString(watcher.transport().Name()), QString("wayland"));
+    watcher.SetWatching(true);
+    QTRY_VERIFY(watcher.reads() == 1 && !watcher.Pending());
+    const std::string ours = "sto złotych i zero groszy\r\n";
     for (int round = 0; round < 3; ++round) {
       const QString theirs = QString::number(round);
       QProcess* other = StartChild({"--copy", theirs, "on-line"});
       QTRY_VERIFY_WITH_TIMEOUT(other->canReadLine(), 5000);
       QCOMPARE(other->readLine(), QByteArray("armed\n"));
-      fetched.clear();
-      const int reads = backend->reads();
-      if (ours_first) backend->Write(ours);
+      const int reads = watcher.reads();
+      if (ours_first) watcher.Write(ours);
       other->write("\n");
       QVERIFY(other->waitForBytesWritten(5000));
       if (ours_first) {
@@ -424,29 +460,32 @@ class SwayTest : public QObject {
         // Waiting outside the event loop leaves the compositor's news of their copy
         // unread until after our write.
         while (!other->canReadLine()) QVERIFY(other->waitForReadyRead(5000));
-        backend->Write(ours);
+        watcher.Write(ours);
       }
       QTest::qWait(3 * kTickMs);
-      const QString outcome = QStringLiteral("round %1: %2 read(s), fetched %3")
+      const QString outcome = QStringLiteral("round %1: %2 read(s), kept \"%3\"")
                                   .arg(round)
-                                  .arg(backend->reads() - reads)
-                                  .arg(fetched.size());
+                                  .arg(watcher.reads() - reads)
+                                  .arg(QString::fromStdString(watcher.PasteText()));
       if (ours_first) {
         QCOMPARE(Paste(), theirs);
-        QVERIFY2(backend->reads() - reads == 1 && fetched.size() == 1, qPrintable(outcome));
-        QCOMPARE(fetched[0][0].toString(), theirs);
+        QVERIFY2(watcher.reads() - reads == 1 && !watcher.Pending(), qPrintable(outcome));
+        QCOMPARE(QString::fromStdString(watcher.PasteText()), theirs);
       } else {
-        QCOMPARE(Paste(), ours);
-        QVERIFY2(backend->reads() == reads && fetched.isEmpty(), qPrintable(outcome));
+        QCOMPARE(Paste(), QString::fromStdString(ours));
+        // Our words are known without a read, and their copy is not read after them.
+        QVERIFY2(watcher.reads() == reads && !watcher.Pending() &&
+                     watcher.PasteText() == "sto złotych i zero gro",
+                 qPrintable(outcome));
       }
     }
   }
 
   void lostConnectionIsTold() {
     const std::set<int> before = OpenDescriptors();
-    std::unique_ptr<kwotomat::ClipboardBackend> backend = kwotomat::MakeClipboardBackend();
-    QCOMPARE(backend->Name(), QString("wayland"));
-    backend->SetWatching(true);
+    kwotomat::ClipboardWatcher watcher = DesktopWatcher();
+    QCOMPARE(QString::fromStdString(watcher.transport().Name()), QString("wayland"));
+    watcher.SetWatching(true);
     StderrCapture capture;
     int cut = 0;
     for (int fd : OpenDescriptors()) {
@@ -458,7 +497,7 @@ class SwayTest : public QObject {
     QCOMPARE(cut, 1);
     // Watching ends with one line; every write that cannot go through says so too.
     QTRY_COMPARE(capture.OurLines().size(), 1);
-    backend->Write(QStringLiteral("dwa złote i zero groszy\r\n"));
+    watcher.Write("dwa złote i zero groszy\r\n");
     const QStringList lines = capture.OurLines();
     QCOMPARE(lines.size(), 2);
     for (const QString& line : lines) QVERIFY2(line.startsWith("kwotomat: "), qPrintable(line));

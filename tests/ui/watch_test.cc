@@ -15,10 +15,10 @@
 #include <cstring>
 #include <memory>
 
+#include "qt/UForm.h"
+#include "qt/clipboard/x11_transport.h"
 #include "tests/ui/fixture.h"
-#include "ui/UForm.h"
-#include "ui/clipboard.h"
-#include "ui/clipboard/x11_backend.h"
+#include "window/clipboard_watcher.h"
 
 using kwotomat::TfrmForm1;
 
@@ -95,9 +95,9 @@ class WatchTest : public QObject {
     // The next ticks paste the words back, which read as no amount.
     QTRY_COMPARE(form_->mWords->toPlainText(), kPrompt);
     // Our own write is known without reading it back.
-    const int fetches = form_->Clipboard()->fetches();
+    const int fetches = form_->Watcher().reads();
     QTest::qWait(10 * kTickMs);
-    QCOMPARE(form_->Clipboard()->fetches(), fetches);
+    QCOMPARE(form_->Watcher().reads(), fetches);
     QCOMPARE(ReadWithXclip(), QString(k1500 + "\r\n"));
     QCOMPARE(beeps_, 1);
     QCOMPARE(results_.count(k1500), 1);
@@ -144,8 +144,9 @@ class WatchTest : public QObject {
     const QString words =
         QStringLiteral("jeden tysiąc dwieście trzydzieści cztery złote i zero groszy");
     if (secret) {
-      QTRY_VERIFY_WITH_TIMEOUT(kwotomat::IsMarkedSecret(QGuiApplication::clipboard()->mimeData()),
-                               5000);
+      QTRY_VERIFY_WITH_TIMEOUT(
+          QGuiApplication::clipboard()->mimeData()->data("x-kde-passwordManagerHint") == "secret",
+          5000);
       QTest::qWait(6 * kTickMs);
       QVERIFY(!results_.contains(words));
       QVERIFY(!typed.contains("1234"));
@@ -182,7 +183,7 @@ class WatchTest : public QObject {
       }
     }
     QTRY_COMPARE(form_->mWords->toPlainText(), kPrompt);
-    const int fetches_before = form_->Clipboard()->fetches();
+    const int fetches_before = form_->Watcher().reads();
     RunXclip({"-i", file});
 
     // A heartbeat shows whether the window keeps answering while the watcher ticks.
@@ -193,20 +194,20 @@ class WatchTest : public QObject {
     QTest::qWait(20 * kTickMs);
     heartbeat.Stop();
 
-    QCOMPARE(form_->Clipboard()->fetches() - fetches_before, 1);
+    QCOMPARE(form_->Watcher().reads() - fetches_before, 1);
     QCOMPARE(form_->eWords->text(), QString("no amount in this line"));
     QVERIFY2(heartbeat.LongestGap() < 2000, qPrintable(QString::number(heartbeat.LongestGap())));
   }
 
   void runsThroughTheX11Backend() {
     Start("Clipboard=1\r\n");
-    QCOMPARE(form_->Clipboard()->backend()->Name(), QString("x11"));
+    QCOMPARE(QString::fromStdString(form_->Watcher().transport().Name()), QString("x11"));
   }
 
   void unreachableDisplayGivesNoBackend() {
     const QByteArray display = qgetenv("DISPLAY");
     qputenv("DISPLAY", ":65000");
-    const bool made = kwotomat::MakeX11Backend() != nullptr;
+    const bool made = kwotomat::MakeX11Transport() != nullptr;
     qputenv("DISPLAY", display);
     QVERIFY(!made);
   }
@@ -239,14 +240,14 @@ class WatchTest : public QObject {
     QFETCH(QStringList, owner);
     QFETCH(QString, pasted);
     Start("Clipboard=1\r\n");
-    QTRY_VERIFY(!form_->Clipboard()->Pending());
-    const int fetches = form_->Clipboard()->fetches();
+    QTRY_VERIFY(!form_->Watcher().Pending());
+    const int fetches = form_->Watcher().reads();
     StartOwner(QStringList{"serve"} + owner);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        form_->Clipboard()->fetches() > fetches && !form_->Clipboard()->Pending(), 5000);
-    QCOMPARE(form_->Clipboard()->PasteText(), pasted);
+    QTRY_VERIFY_WITH_TIMEOUT(form_->Watcher().reads() > fetches && !form_->Watcher().Pending(),
+                             5000);
+    QCOMPARE(QString::fromStdString(form_->Watcher().PasteText()), pasted);
     QTest::qWait(5 * kTickMs);
-    QCOMPARE(form_->Clipboard()->fetches() - fetches, 1);
+    QCOMPARE(form_->Watcher().reads() - fetches, 1);
     QVERIFY2(!results_.contains(
                  QStringLiteral("jeden tysiąc dwieście trzydzieści cztery złote i zero groszy")),
              qPrintable(results_.join('|')));
@@ -296,26 +297,26 @@ class WatchTest : public QObject {
 
   void lateOwnerIsGivenUpOnce() {
     Start("Clipboard=1\r\n");
-    QTRY_VERIFY(!form_->Clipboard()->Pending());
-    kwotomat::ClipboardBackend* backend = form_->Clipboard()->backend();
-    int fetched = 0;
-    int abandoned = 0;
-    connect(backend, &kwotomat::ClipboardBackend::Fetched, this, [&fetched] { ++fetched; });
-    connect(backend, &kwotomat::ClipboardBackend::Abandoned, this, [&abandoned] { ++abandoned; });
+    QTRY_VERIFY(!form_->Watcher().Pending());
+    kwotomat::ClipboardWatcher& watcher = form_->Watcher();
+    const int revision = watcher.revision();
+    const int reads = watcher.reads();
     Heartbeat heartbeat;
 
     // Its answer comes a second and a half after the read was given up.
     StartOwner({"serve", "--delay-ms", QString::number(kwotomat::kReadTimeoutMs + 1500), "1234",
                 "UTF8_STRING"});
     heartbeat.Start();
-    QTRY_VERIFY(form_->Clipboard()->Pending());
-    QTRY_COMPARE_WITH_TIMEOUT(abandoned, 1, kwotomat::kReadTimeoutMs + 2000);
+    QTRY_VERIFY(form_->Watcher().Pending());
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.abandoned(), 1, kwotomat::kReadTimeoutMs + 2000);
     const qint64 given_up_after = heartbeat.Elapsed();
-    QVERIFY(!form_->Clipboard()->Pending());
+    QVERIFY(!form_->Watcher().Pending());
     QTest::qWait(3000);
     heartbeat.Stop();
-    QCOMPARE(fetched, 0);
-    QCOMPARE(abandoned, 1);
+    // The late answer is not taken.
+    QCOMPARE(watcher.revision(), revision);
+    QCOMPARE(watcher.reads() - reads, 1);
+    QCOMPARE(watcher.abandoned(), 1);
     QVERIFY2(given_up_after >= kwotomat::kReadTimeoutMs - 500 &&
                  given_up_after < kwotomat::kReadTimeoutMs + 1000,
              qPrintable(QString::number(given_up_after)));

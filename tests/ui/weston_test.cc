@@ -18,10 +18,10 @@
 #include <memory>
 #include <vector>
 
+#include "qt/UForm.h"
+#include "qt/clipboard/desktop.h"
 #include "tests/ui/fixture.h"
-#include "ui/UForm.h"
-#include "ui/clipboard.h"
-#include "ui/clipboard/backend.h"
+#include "window/clipboard_watcher.h"
 
 using kwotomat::TfrmForm1;
 
@@ -147,8 +147,8 @@ class WestonTest : public QObject {
 
   void noticeComesOnceWhenTheOptionIsTicked() {
     Start(kwotomat::testing::Options(false, false, false));
-    QCOMPARE(form_->Clipboard()->backend()->Name(), QString("qt"));
-    QVERIFY(form_->Clipboard()->FocusOnly());
+    QCOMPARE(QString::fromStdString(form_->Watcher().transport().Name()), QString("qt"));
+    QVERIFY(form_->Watcher().FocusOnly());
     QTest::qWait(3 * kTickMs);
     QVERIFY(catcher_->notices().empty());
 

@@ -64,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "zażółć"},
         OwnerCase{"STRING alone is Latin-1",
                   {"STRING"},
-                  {{"STRING", "fa\xe7" "ade"}},
+                  {{"STRING",
+                    "fa\xe7"
+                    "ade"}},
                   {"STRING"},
                   "façade"},
         OwnerCase{"refused format, next one",
@@ -131,17 +133,15 @@ const std::size_t kLimit = kReadLimitBytes;
 
 INSTANTIATE_TEST_SUITE_P(
     Cuts, ContentCutTest,
-    ::testing::Values(CutCase{"cut at the limit", As(kLimit + 900), "UTF8_STRING", As(kLimit)},
-                      CutCase{"ł across the limit", As(kLimit - 1) + "ł", "UTF8_STRING",
-                              As(kLimit - 1)},
-                      CutCase{"ł ends at the limit", As(kLimit - 2) + "ł", "UTF8_STRING",
-                              As(kLimit - 2) + "ł"},
-                      CutCase{"reader stopped inside ł", As(kLimit - 1) + "\xc5", "UTF8_STRING",
-                              As(kLimit - 1)},
-                      CutCase{"3 of 4 emoji bytes", As(kLimit - 3) + "\xf0\x9f\x98",
-                              "UTF8_STRING", As(kLimit - 3)},
-                      CutCase{"Latin-1 at the limit", As(kLimit - 1) + "\xe7\xe7", "STRING",
-                              As(kLimit - 1) + "ç"}));
+    ::testing::Values(
+        CutCase{"cut at the limit", As(kLimit + 900), "UTF8_STRING", As(kLimit)},
+        CutCase{"ł across the limit", As(kLimit - 1) + "ł", "UTF8_STRING", As(kLimit - 1)},
+        CutCase{"ł ends at the limit", As(kLimit - 2) + "ł", "UTF8_STRING", As(kLimit - 2) + "ł"},
+        CutCase{"reader stopped inside ł", As(kLimit - 1) + "\xc5", "UTF8_STRING", As(kLimit - 1)},
+        CutCase{"3 of 4 emoji bytes", As(kLimit - 3) + "\xf0\x9f\x98", "UTF8_STRING",
+                As(kLimit - 3)},
+        CutCase{"Latin-1 at the limit", As(kLimit - 1) + "\xe7\xe7", "STRING",
+                As(kLimit - 1) + "ç"}));
 
 TEST(ContentRead, TypeNamedByTheOwnerDecides) {
   // An X11 owner asked for TEXT may answer in STRING.

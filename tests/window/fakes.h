@@ -211,7 +211,9 @@ class FakeView : public MainView {
   }
   void Post(std::function<void()> task) override { posted_.push_back(std::move(task)); }
   void Minimize() override { ++minimized; }
-  void StartTimer(FormTimer timer, int interval_ms) override { timers[timer] = {true, interval_ms}; }
+  void StartTimer(FormTimer timer, int interval_ms) override {
+    timers[timer] = {true, interval_ms};
+  }
   void StopTimer(FormTimer timer) override { timers[timer].active = false; }
   void ShowAbout() override { ++about_shown; }
   void Close() override {
@@ -284,8 +286,7 @@ class FakeView : public MainView {
 struct FakeWindow {
   FakeWindow()
       : transport(new FakeTransport),
-        watcher(std::unique_ptr<ClipboardTransport>(transport), clock.Factory(),
-                kAmountMaxChars),
+        watcher(std::unique_ptr<ClipboardTransport>(transport), clock.Factory(), kAmountMaxChars),
         form(view, watcher) {
     view.Attach(&form);
   }

@@ -29,8 +29,8 @@ using test::FakeWindow;
 const std::string kPrompt(kEntryPrompt);
 
 std::string Options(bool clipboard, bool minimize, bool beep) {
-  return std::string("Clipboard=") + (clipboard ? "1" : "0") + "\r\nMinimize=" +
-         (minimize ? "1" : "0") + "\r\nBeep=" + (beep ? "1" : "0") + "\r\n";
+  return std::string("Clipboard=") + (clipboard ? "1" : "0") +
+         "\r\nMinimize=" + (minimize ? "1" : "0") + "\r\nBeep=" + (beep ? "1" : "0") + "\r\n";
 }
 
 class MainFormTest : public ::testing::Test {
@@ -147,8 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RestoreCase{"minimize_lower_case_CR", "minimize=1\r", false, true, false},
                       RestoreCase{"beep_after_an_empty_one", "Beep=\r\nBeep=1\r\n", false, false,
                                   true},
-                      RestoreCase{"all_LF", "Clipboard=1\nMinimize=1\nBeep=1\n", true, true,
-                                  true}),
+                      RestoreCase{"all_LF", "Clipboard=1\nMinimize=1\nBeep=1\n", true, true, true}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(MainFormTest, FileThatSaysWhatWasRestoredIsLeftAlone) {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "ui/clipboard/backend.h"
+#include "window/clipboard_watcher.h"
 
 namespace kwotomat {
 
@@ -22,7 +22,7 @@ enum class WaylandClipboard {
 // What the Wayland display of WAYLAND_DISPLAY offers; needs no application object.
 [[nodiscard]] WaylandClipboard ProbeWaylandClipboard();
 
-// The data-control backend, or null where the compositor has no data-control.
-[[nodiscard]] std::unique_ptr<ClipboardBackend> MakeWaylandBackend(QObject* parent = nullptr);
+// The data-control transport, or null where the compositor has no data-control.
+[[nodiscard]] std::unique_ptr<ClipboardTransport> MakeWaylandTransport();
 
 }  // namespace kwotomat

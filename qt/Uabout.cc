@@ -1,13 +1,22 @@
-#include "ui/Uabout.h"
+#include "qt/Uabout.h"
 
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
 
-#include "ui/place.h"
+#include "qt/place.h"
+#include "window/texts.h"
 
 namespace kwotomat {
+
+namespace {
+
+QString Utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
 
 TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   setObjectName("frmAbout");
@@ -24,9 +33,9 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   panel1->setFrameShadow(QFrame::Sunken);
   // Through QIcon, which takes the @2x picture on a doubled screen.
   image1->setPixmap(QIcon(":/images/about_picture.png").pixmap(image1->size()));
-  image1->setAccessibleName(QStringLiteral("Kwotomat: zamiana cyfr na słowa"));
+  image1->setAccessibleName(Utf8(texts::kAboutPictureName));
   btnOK->setIcon(QIcon(":/images/ok.png"));
-  btnOK->setText(QStringLiteral("&OK"));
+  btnOK->setText(Utf8(texts::kOkCaption));
   // Enter presses the default button; Esc rejects any QDialog, which also closes it.
   btnOK->setDefault(true);
   btnOK->setFocus();
@@ -41,7 +50,7 @@ void TfrmAbout::FormCreate() {
                  Qt::WindowCloseButtonHint);
   setFixedSize(kClientWidth, kClientHeight);
   setModal(true);
-  setWindowTitle(QStringLiteral("Autor"));
+  setWindowTitle(Utf8(texts::kAboutTitle));
 }
 
 void TfrmAbout::setVisible(bool visible) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ui/clipboard/wayland_backend.h"
+#include "qt/clipboard/wayland_transport.h"
 
 namespace kwotomat {
 

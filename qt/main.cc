@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "kwotomat/version.h"
-#include "ui/UForm.h"
-#include "ui/Uabout.h"
-#include "ui/clipboard/backend.h"
-#include "ui/instance.h"
+#include "qt/UForm.h"
+#include "qt/Uabout.h"
+#include "qt/clipboard/desktop.h"
+#include "qt/instance.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The data-control client. It has a display connection of its own, serviced from the Qt
 // event loop, so it works the same under any Qt platform and needs nothing of Qt's own
 // Wayland connection.
-#include "ui/clipboard/wayland_backend.h"
+#include "qt/clipboard/wayland_transport.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -10,7 +10,6 @@
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
-#include <QStringList>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -20,19 +19,17 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "ui/clipboard/data_control_protocol.h"
+#include "qt/clipboard/data_control_protocol.h"
 
 namespace kwotomat {
 
 namespace {
 
 namespace dc = data_control;
-
-// The text formats read, best first; our own words are offered in all of them.
-constexpr std::array<const char*, 5> kTextFormats = {"text/plain;charset=utf-8", "UTF8_STRING",
-                                                     "text/plain", "TEXT", "STRING"};
 
 constexpr char kLostLine[] =
     "kwotomat: połączenie ze schowkiem Wayland zostało zerwane; kolejne kopie nie będą "
@@ -76,6 +73,7 @@ class Sender : public QObject {
     fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
     give_up_.setSingleShot(true);
     connect(&give_up_, &QTimer::timeout, this, &QObject::deleteLater);
+    // As long as the watcher waits for an owner.
     give_up_.start(kReadTimeoutMs);
     Push();
   }
@@ -119,7 +117,7 @@ class Sender : public QObject {
 // What another program offers, as the compositor describes it.
 struct Offer {
   wl_proxy* proxy;
-  QStringList formats;
+  std::vector<std::string> formats;
 };
 
 void DestroyOffer(std::unique_ptr<Offer>& offer) {
@@ -128,30 +126,23 @@ void DestroyOffer(std::unique_ptr<Offer>& offer) {
   offer.reset();
 }
 
-class WaylandBackend final : public ClipboardBackend {
+class WaylandTransport final : public QObject, public ClipboardTransport {
  public:
-  WaylandBackend(wl_display* display, QObject* parent)
-      : ClipboardBackend(parent), display_(display) {
-    read_timer_.setSingleShot(true);
-    read_timer_.setInterval(kReadTimeoutMs);
-    connect(&read_timer_, &QTimer::timeout, this, &WaylandBackend::Abandon);
-  }
-  WaylandBackend(const WaylandBackend&) = delete;
-  WaylandBackend& operator=(const WaylandBackend&) = delete;
-  ~WaylandBackend() override;
+  explicit WaylandTransport(wl_display* display) : display_(display) {}
+  WaylandTransport(const WaylandTransport&) = delete;
+  WaylandTransport& operator=(const WaylandTransport&) = delete;
+  ~WaylandTransport() override;
 
   // Finds the seat and the data-control manager and gets the seat's device; false where
   // the compositor has either missing.
   bool Bind();
 
-  void SetWatching(bool on) override;
-  void Write(const QString& text) override;
-  [[nodiscard]] int reads() const override { return reads_; }
-  [[nodiscard]] QString Name() const override { return QStringLiteral("wayland"); }
+  void StartRead() override;
+  void CancelRead() override { DropRead(); }
+  void Put(const std::string& text) override;
+  [[nodiscard]] std::string Name() const override { return "wayland"; }
 
  private:
-  enum class Stage { kIdle, kHint, kText };
-
   static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface,
                      uint32_t version);
   static void GlobalRemove(void* data, wl_registry* registry, uint32_t name);
@@ -178,12 +169,11 @@ class WaylandBackend final : public ClipboardBackend {
   void Flush(const char* line = kLostLine);
   void Lose(const char* line);
   void ForeignChange();
-  void StartRead();
-  void Receive(const char* format, Stage stage);
+  // Fetches what the read needs next, or reports it when it needs nothing more.
+  void Step();
+  void Receive(const std::string& format);
   void Readable();
   void Received();
-  void Finish(const QString& text);
-  void Abandon();
   void DropRead();
 
   wl_display* display_;
@@ -207,19 +197,14 @@ class WaylandBackend final : public ClipboardBackend {
   std::unique_ptr<Offer> selection_;
   QByteArray own_bytes_;
 
-  bool watching_ = false;
-  bool known_ = false;
-  int reads_ = 0;
-
-  Stage stage_ = Stage::kIdle;
+  // The read in flight, if any, and what its current fetch has received.
+  std::optional<ContentRead> read_;
   int read_fd_ = -1;
   QSocketNotifier* read_notifier_ = nullptr;
-  QTimer read_timer_;
-  QByteArray received_;
-  const char* text_format_ = nullptr;
+  std::string received_;
 };
 
-WaylandBackend::~WaylandBackend() {
+WaylandTransport::~WaylandTransport() {
   DropRead();
   delete display_notifier_;
   delete flush_notifier_;
@@ -234,7 +219,7 @@ WaylandBackend::~WaylandBackend() {
   wl_display_disconnect(display_);
 }
 
-bool WaylandBackend::Bind() {
+bool WaylandTransport::Bind() {
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &kRegistryListener, this);
   if (wl_display_roundtrip(display_) < 0 || seat_name_ == 0) return false;
@@ -260,16 +245,16 @@ bool WaylandBackend::Bind() {
 
   const int fd = wl_display_get_fd(display_);
   display_notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-  connect(display_notifier_, &QSocketNotifier::activated, this, &WaylandBackend::Service);
+  connect(display_notifier_, &QSocketNotifier::activated, this, &WaylandTransport::Service);
   flush_notifier_ = new QSocketNotifier(fd, QSocketNotifier::Write, this);
   flush_notifier_->setEnabled(false);
   connect(flush_notifier_, &QSocketNotifier::activated, this, [this] { Flush(); });
   return true;
 }
 
-void WaylandBackend::Global(void* data, wl_registry* /*registry*/, uint32_t name,
-                            const char* interface, uint32_t /*version*/) {
-  auto* self = static_cast<WaylandBackend*>(data);
+void WaylandTransport::Global(void* data, wl_registry* /*registry*/, uint32_t name,
+                              const char* interface, uint32_t /*version*/) {
+  auto* self = static_cast<WaylandTransport*>(data);
   if (std::strcmp(interface, "wl_seat") == 0 && self->seat_name_ == 0) {
     self->seat_name_ = name;
   } else if (std::strcmp(interface, dc::kExt.manager->name) == 0) {
@@ -280,19 +265,19 @@ void WaylandBackend::Global(void* data, wl_registry* /*registry*/, uint32_t name
 }
 
 // A seat that goes away ends its device with a finished event, handled there.
-void WaylandBackend::GlobalRemove(void* /*data*/, wl_registry* /*registry*/, uint32_t /*name*/) {}
+void WaylandTransport::GlobalRemove(void* /*data*/, wl_registry* /*registry*/, uint32_t /*name*/) {}
 
-void WaylandBackend::DataOffer(void* data, wl_proxy* /*device*/, wl_proxy* offer) {
-  auto* self = static_cast<WaylandBackend*>(data);
+void WaylandTransport::DataOffer(void* data, wl_proxy* /*device*/, wl_proxy* offer) {
+  auto* self = static_cast<WaylandTransport*>(data);
   self->introduced_.push_back(std::make_unique<Offer>(Offer{offer, {}}));
   dc::AddListener(offer, &kOfferListener, self->introduced_.back().get());
 }
 
-void WaylandBackend::OfferFormat(void* data, wl_proxy* /*offer*/, const char* mime_type) {
-  static_cast<Offer*>(data)->formats << QString::fromUtf8(mime_type);
+void WaylandTransport::OfferFormat(void* data, wl_proxy* /*offer*/, const char* mime_type) {
+  static_cast<Offer*>(data)->formats.emplace_back(mime_type);
 }
 
-std::unique_ptr<Offer> WaylandBackend::TakeIntroduced(wl_proxy* proxy) {
+std::unique_ptr<Offer> WaylandTransport::TakeIntroduced(wl_proxy* proxy) {
   for (auto it = introduced_.begin(); it != introduced_.end(); ++it) {
     if ((*it)->proxy == proxy) {
       std::unique_ptr<Offer> offer = std::move(*it);
@@ -303,8 +288,8 @@ std::unique_ptr<Offer> WaylandBackend::TakeIntroduced(wl_proxy* proxy) {
   return nullptr;
 }
 
-void WaylandBackend::Selection(void* data, wl_proxy* /*device*/, wl_proxy* offer) {
-  auto* self = static_cast<WaylandBackend*>(data);
+void WaylandTransport::Selection(void* data, wl_proxy* /*device*/, wl_proxy* offer) {
+  auto* self = static_cast<WaylandTransport*>(data);
   DestroyOffer(self->selection_);
   self->selection_ = self->TakeIntroduced(offer);
   // After our own set_selection the compositor echoes it back to us, possibly behind
@@ -314,21 +299,21 @@ void WaylandBackend::Selection(void* data, wl_proxy* /*device*/, wl_proxy* offer
   self->ForeignChange();
 }
 
-void WaylandBackend::PrimarySelection(void* data, wl_proxy* /*device*/, wl_proxy* offer) {
-  auto* self = static_cast<WaylandBackend*>(data);
+void WaylandTransport::PrimarySelection(void* data, wl_proxy* /*device*/, wl_proxy* offer) {
+  auto* self = static_cast<WaylandTransport*>(data);
   std::unique_ptr<Offer> unwanted = self->TakeIntroduced(offer);
   DestroyOffer(unwanted);
 }
 
-void WaylandBackend::Finished(void* data, wl_proxy* /*device*/) {
-  auto* self = static_cast<WaylandBackend*>(data);
+void WaylandTransport::Finished(void* data, wl_proxy* /*device*/) {
+  auto* self = static_cast<WaylandTransport*>(data);
   dc::Destroy(self->device_, dc::kDeviceDestroy);
   self->device_ = nullptr;
   Complain(kFinishedLine);
 }
 
-void WaylandBackend::SyncDone(void* data, wl_callback* callback, uint32_t /*serial*/) {
-  auto* self = static_cast<WaylandBackend*>(data);
+void WaylandTransport::SyncDone(void* data, wl_callback* callback, uint32_t /*serial*/) {
+  auto* self = static_cast<WaylandTransport*>(data);
   wl_callback_destroy(callback);
   self->sync_ = nullptr;
   // Our source cancelled means a later copy replaced our words, and the selection
@@ -336,18 +321,19 @@ void WaylandBackend::SyncDone(void* data, wl_callback* callback, uint32_t /*seri
   if (self->source_ == nullptr) self->ForeignChange();
 }
 
-void WaylandBackend::Send(void* data, wl_proxy* /*source*/, const char* /*mime_type*/, int32_t fd) {
-  auto* self = static_cast<WaylandBackend*>(data);
+void WaylandTransport::Send(void* data, wl_proxy* /*source*/, const char* /*mime_type*/,
+                            int32_t fd) {
+  auto* self = static_cast<WaylandTransport*>(data);
   new Sender(fd, self->own_bytes_, self);
 }
 
-void WaylandBackend::Cancelled(void* data, wl_proxy* source) {
-  auto* self = static_cast<WaylandBackend*>(data);
+void WaylandTransport::Cancelled(void* data, wl_proxy* source) {
+  auto* self = static_cast<WaylandTransport*>(data);
   dc::Destroy(source, dc::kSourceDestroy);
   if (self->source_ == source) self->source_ = nullptr;
 }
 
-void WaylandBackend::Service() {
+void WaylandTransport::Service() {
   while (wl_display_prepare_read(display_) != 0) {
     if (wl_display_dispatch_pending(display_) < 0) return Lose(kLostLine);
   }
@@ -356,7 +342,7 @@ void WaylandBackend::Service() {
   Flush();
 }
 
-void WaylandBackend::Flush(const char* line) {
+void WaylandTransport::Flush(const char* line) {
   if (lost_) return;
   if (wl_display_flush(display_) >= 0) {
     flush_notifier_->setEnabled(false);
@@ -368,7 +354,7 @@ void WaylandBackend::Flush(const char* line) {
   }
 }
 
-void WaylandBackend::Lose(const char* line) {
+void WaylandTransport::Lose(const char* line) {
   if (lost_) return;
   lost_ = true;
   display_notifier_->setEnabled(false);
@@ -376,21 +362,9 @@ void WaylandBackend::Lose(const char* line) {
   Complain(line);
 }
 
-void WaylandBackend::SetWatching(bool on) {
-  watching_ = on;
-  if (!on) {
-    DropRead();
-    return;
-  }
-  if (known_ || stage_ != Stage::kIdle) return;
-  emit Changed();
-  StartRead();
-}
-
-void WaylandBackend::Write(const QString& text) {
+void WaylandTransport::Put(const std::string& text) {
   DropRead();
-  own_bytes_ = text.toUtf8();
-  known_ = true;
+  own_bytes_ = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
   // A connection can be broken before its socket tells us; one line tells both.
   if (!lost_ && wl_display_get_error(display_) != 0) return Lose(kWriteFailedLine);
   wl_proxy* source = lost_ || device_ == nullptr
@@ -402,8 +376,9 @@ void WaylandBackend::Write(const QString& text) {
     return;
   }
   dc::AddListener(source, &kSourceListener, this);
-  for (const char* format : kTextFormats) {
-    wl_proxy_marshal_flags(source, dc::kSourceOffer, nullptr, version(), 0, format);
+  for (const std::string_view format : kTextFormats) {
+    wl_proxy_marshal_flags(source, dc::kSourceOffer, nullptr, version(), 0,
+                           std::string(format).c_str());
   }
   wl_proxy_marshal_flags(device_, dc::kDeviceSetSelection, nullptr, version(), 0, source);
   // The old source is no longer the selection once the new one is set.
@@ -415,55 +390,43 @@ void WaylandBackend::Write(const QString& text) {
   Flush(kWriteFailedLine);
 }
 
-void WaylandBackend::ForeignChange() {
+void WaylandTransport::ForeignChange() {
   DropRead();
-  known_ = false;
-  emit Changed();
-  if (watching_) StartRead();
+  if (listener() != nullptr) listener()->ForeignChange();
 }
 
-void WaylandBackend::StartRead() {
+void WaylandTransport::StartRead() {
   DropRead();
-  ++reads_;
-  if (!selection_) return Finish(QString());
-  const QStringList& formats = selection_->formats;
-  text_format_ = nullptr;
-  for (const char* format : kTextFormats) {
-    if (formats.contains(QLatin1String(format))) {
-      text_format_ = format;
-      break;
-    }
-  }
-  for (const QString& format : formats) {
-    if (IsSecretFormat(format)) return Finish(QString());
-  }
-  read_timer_.start();
-  if (formats.contains(QLatin1String(kPasswordHintFormat))) {
-    Receive(kPasswordHintFormat, Stage::kHint);
-  } else if (text_format_ != nullptr) {
-    Receive(text_format_, Stage::kText);
-  } else {
-    Finish(QString());
-  }
+  read_.emplace(selection_ ? selection_->formats : std::vector<std::string>());
+  Step();
 }
 
-void WaylandBackend::Receive(const char* format, Stage stage) {
+void WaylandTransport::Step() {
+  if (!read_->done()) return Receive(std::string(read_->Next()));
+  const ContentRead read = std::move(*read_);
+  DropRead();
+  if (listener() != nullptr) listener()->ReadFinished(read);
+}
+
+void WaylandTransport::Receive(const std::string& format) {
   std::array<int, 2> fds{};
-  if (pipe2(fds.data(), O_CLOEXEC) != 0) return Finish(QString());
+  if (pipe2(fds.data(), O_CLOEXEC) != 0) {
+    read_->Refuse();
+    return Step();
+  }
   // Only our end waits for nothing; the owner writes to its end as it likes.
   fcntl(fds[0], F_SETFL, O_NONBLOCK);
-  wl_proxy_marshal_flags(selection_->proxy, dc::kOfferReceive, nullptr, version(), 0, format,
-                         fds[1]);
+  wl_proxy_marshal_flags(selection_->proxy, dc::kOfferReceive, nullptr, version(), 0,
+                         format.c_str(), fds[1]);
   close(fds[1]);
   Flush();
-  stage_ = stage;
   read_fd_ = fds[0];
   received_.clear();
   read_notifier_ = new QSocketNotifier(read_fd_, QSocketNotifier::Read, this);
-  connect(read_notifier_, &QSocketNotifier::activated, this, &WaylandBackend::Readable);
+  connect(read_notifier_, &QSocketNotifier::activated, this, &WaylandTransport::Readable);
 }
 
-void WaylandBackend::Readable() {
+void WaylandTransport::Readable() {
   // A bounded number of reads at a time, so that a large text does not hold up the window.
   constexpr int kReadsPerWake = 16;
   std::array<char, 65536> buffer{};
@@ -471,8 +434,8 @@ void WaylandBackend::Readable() {
     const ssize_t n = read(read_fd_, buffer.data(), buffer.size());
     if (n > 0) {
       // The rest is drained, not kept: closing early would break the owner's write.
-      const qsizetype room = kReadLimitBytes - received_.size();
-      if (room > 0) received_.append(buffer.data(), std::min<qsizetype>(room, n));
+      const std::size_t room = kReadLimitBytes - std::min(kReadLimitBytes, received_.size());
+      received_.append(buffer.data(), std::min(room, static_cast<std::size_t>(n)));
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && errno == EAGAIN) {
@@ -483,46 +446,27 @@ void WaylandBackend::Readable() {
   }
 }
 
-void WaylandBackend::Received() {
-  const Stage stage = stage_;
-  QByteArray bytes = received_;
+void WaylandTransport::Received() {
   delete read_notifier_;
   read_notifier_ = nullptr;
   close(read_fd_);
   read_fd_ = -1;
-  stage_ = Stage::kIdle;
-  if (stage == Stage::kHint) {
-    if (IsSecretHint(bytes) || text_format_ == nullptr) return Finish(QString());
-    return Receive(text_format_, Stage::kText);
-  }
-  // X11's STRING is Latin-1.
-  Finish(ReadText(std::move(bytes), std::strcmp(text_format_, "STRING") == 0));
+  read_->Give(std::move(received_));
+  received_.clear();
+  Step();
 }
 
-void WaylandBackend::Finish(const QString& text) {
-  DropRead();
-  known_ = true;
-  emit Fetched(text);
-}
-
-void WaylandBackend::Abandon() {
-  DropRead();
-  known_ = false;
-  emit Abandoned();
-}
-
-void WaylandBackend::DropRead() {
-  read_timer_.stop();
+void WaylandTransport::DropRead() {
   delete read_notifier_;
   read_notifier_ = nullptr;
   if (read_fd_ >= 0) close(read_fd_);
   read_fd_ = -1;
-  stage_ = Stage::kIdle;
+  read_.reset();
 }
 
 }  // namespace
 
-std::unique_ptr<ClipboardBackend> MakeWaylandBackend(QObject* parent) {
+std::unique_ptr<ClipboardTransport> MakeWaylandTransport() {
   // Test platforms without a desktop keep their clipboard inside the process.
   const QString platform = QGuiApplication::platformName();
   if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
@@ -530,9 +474,9 @@ std::unique_ptr<ClipboardBackend> MakeWaylandBackend(QObject* parent) {
   }
   wl_display* display = wl_display_connect(nullptr);
   if (display == nullptr) return nullptr;
-  auto backend = std::make_unique<WaylandBackend>(display, parent);
-  if (!backend->Bind()) return nullptr;
-  return backend;
+  auto transport = std::make_unique<WaylandTransport>(display);
+  if (!transport->Bind()) return nullptr;
+  return transport;
 }
 
 }  // namespace kwotomat

@@ -1,4 +1,4 @@
-#include "ui/amount_edit.h"
+#include "qt/amount_edit.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -8,8 +8,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <memory>
+#include <string>
+#include <string_view>
 
-#include "ui/clipboard.h"
+#include "window/clipboard_content.h"
 
 namespace kwotomat {
 
@@ -19,7 +21,9 @@ void AmountEdit::PasteFirstLine() {
 
 void AmountEdit::InsertFirstLine(const QString& text) {
   if (isReadOnly()) return;
-  const QString line = FirstLine(text);
+  const std::string utf8 = text.toStdString();
+  const std::string_view first = FirstLine(utf8);
+  const QString line = QString::fromUtf8(first.data(), static_cast<qsizetype>(first.size()));
   // As Qt's paste: nothing to insert and nothing selected leaves the field alone.
   if (line.isEmpty() && !hasSelectedText()) return;
   insert(line);

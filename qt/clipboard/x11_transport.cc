@@ -1,4 +1,4 @@
-#include "ui/clipboard/x11_backend.h"
+#include "qt/clipboard/x11_transport.h"
 
 #include <poll.h>
 #include <pthread.h>
@@ -7,9 +7,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
-#include <QByteArray>
 #include <QMetaObject>
-#include <QTimer>
+#include <QObject>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -25,6 +24,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "text/text.h"
 
 namespace kwotomat {
 namespace {
@@ -60,7 +61,6 @@ struct Atoms {
   xcb_atom_t text_plain_utf8;
   xcb_atom_t text;
   xcb_atom_t incr;
-  xcb_atom_t password_hint;
   xcb_atom_t time_probe;
   std::array<xcb_atom_t, kReadProperties> read_properties;
 };
@@ -71,23 +71,12 @@ struct Command {
   std::string text;
 };
 
-// The text as ISO 8859-1 (what STRING means), or nothing where it has other characters.
-std::optional<std::string> Latin1(const std::string& utf8) {
-  const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-  std::string out;
-  out.reserve(static_cast<size_t>(text.size()));
-  for (const QChar c : text) {
-    if (c.unicode() > 0xff) return std::nullopt;
-    out.push_back(static_cast<char>(c.unicode()));
-  }
-  return out;
-}
+class X11Transport;
 
-class X11ClipboardBackend;
-
-// A read of the clipboard in flight, step by step.
+// A read of the clipboard in flight, step by step: the server's time, the owner's
+// targets, then what the content rules ask for.
 struct PendingRead {
-  enum Stage { kTime, kTargets, kHint, kText, kIncr };
+  enum Stage { kTime, kTargets, kFetch, kIncr };
   int id = 0;
   int generation = 0;
   Stage stage = kTime;
@@ -95,8 +84,7 @@ struct PendingRead {
   xcb_atom_t target = XCB_NONE;
   xcb_timestamp_t time = XCB_CURRENT_TIME;
   // cppcheck-suppress unusedStructMember ; used through the worker's std::optional
-  std::deque<xcb_atom_t> text_targets;
-  bool latin1 = false;
+  std::optional<ContentRead> content;
   // cppcheck-suppress unusedStructMember ; used through the worker's std::optional
   std::string data;
   // Set once the text went to the window while the rest of an incremental transfer is
@@ -106,8 +94,8 @@ struct PendingRead {
 };
 
 // Our own X connection, served on a thread of its own. It never waits for another program,
-// only for the server, so a hung clipboard owner costs it nothing but a read abandoned after
-// kReadTimeoutMs.
+// only for the server, so a hung clipboard owner costs it nothing: the watcher gives the
+// read up, and the worker forgets it by kReadTimeoutMs after the owner's last word.
 class Worker {
  public:
   Worker(xcb_connection_t* connection, xcb_window_t window, uint8_t xfixes_event_base,
@@ -132,7 +120,7 @@ class Worker {
     close(wake_fd_);
   }
 
-  void Start(X11ClipboardBackend* backend) {
+  void Start(X11Transport* backend) {
     backend_ = backend;
     thread_ = std::thread([this] { Run(); });
   }
@@ -169,12 +157,12 @@ class Worker {
   void OnSelectionNotify(const xcb_selection_notify_event_t* event);
   void OnTargets(const std::vector<xcb_atom_t>& targets);
   void Refused();
-  void NextTextTarget();
+  // Converts what the content rules ask for next, or hands the read over when done.
+  void Step();
   void OnIncrChunk();
-  // What the window gets of the read's bytes.
-  [[nodiscard]] QString Text(const std::string& bytes) const;
-  void Deliver(const std::string& bytes);
+  void Deliver();
   std::vector<std::string> AtomNames(const std::vector<xcb_atom_t>& atoms);
+  xcb_atom_t AtomNamed(const std::string& name);
 
   void StartWrite(std::string text);
   void TakeSelection(xcb_timestamp_t time);
@@ -183,8 +171,7 @@ class Worker {
   bool Answer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target);
 
   void PostChange();
-  void PostFetched(int id, const QString& text);
-  void PostAbandoned(int id);
+  void PostFetched(int id, const ContentRead& content);
 
   xcb_connection_t* connection_;
   xcb_window_t window_;
@@ -192,7 +179,7 @@ class Worker {
   Atoms atoms_;
   int wake_fd_;
   size_t max_request_bytes_;
-  X11ClipboardBackend* backend_ = nullptr;
+  X11Transport* backend_ = nullptr;
   std::thread thread_;
 
   std::mutex mutex_;
@@ -202,6 +189,7 @@ class Worker {
   std::deque<xcb_generic_event_t*> backlog_;
   std::deque<TimeUse> time_uses_;
   std::map<xcb_atom_t, std::string> atom_names_;
+  std::map<std::string, xcb_atom_t> atoms_by_name_;
 
   std::optional<PendingRead> read_;
   int read_generation_ = 0;
@@ -225,90 +213,54 @@ class Worker {
   xcb_timestamp_t owned_since_ = 0;
 };
 
-class X11ClipboardBackend : public ClipboardBackend {
+class X11Transport : public QObject, public ClipboardTransport {
  public:
-  X11ClipboardBackend(std::unique_ptr<Worker> worker, QObject* parent)
-      : ClipboardBackend(parent), worker_(std::move(worker)) {
+  explicit X11Transport(std::unique_ptr<Worker> worker) : worker_(std::move(worker)) {
     worker_->Start(this);
   }
+  X11Transport(const X11Transport&) = delete;
+  X11Transport& operator=(const X11Transport&) = delete;
 
   // The worker goes first, so that nothing it posts outlives this object.
-  ~X11ClipboardBackend() override { worker_.reset(); }
+  ~X11Transport() override { worker_.reset(); }
 
-  void SetWatching(bool on) override {
-    watching_ = on;
-    if (!on) {
-      read_queued_ = false;
-      if (reading_) {
-        reading_ = false;
-        worker_->Post({Command::kCancel, 0, {}});
-      }
-      return;
-    }
-    if (!known_ && !reading_ && !read_queued_) {
-      emit Changed();
-      ReadSoon();
-    }
+  void StartRead() override {
+    read_id_ = ++reads_;
+    worker_->Post({Command::kRead, read_id_, {}});
   }
 
-  void Write(const QString& text) override {
+  void CancelRead() override {
+    if (read_id_ == 0) return;
+    read_id_ = 0;
+    worker_->Post({Command::kCancel, 0, {}});
+  }
+
+  void Put(const std::string& text) override {
     ++writes_;
-    known_ = true;
-    reading_ = false;
-    read_queued_ = false;
-    const QByteArray utf8 = text.toUtf8();
-    worker_->Post(
-        {Command::kWrite, 0, std::string(utf8.constData(), static_cast<size_t>(utf8.size()))});
+    read_id_ = 0;
+    worker_->Post({Command::kWrite, 0, text});
   }
 
-  [[nodiscard]] int reads() const override { return reads_; }
-  [[nodiscard]] QString Name() const override { return QStringLiteral("x11"); }
+  [[nodiscard]] std::string Name() const override { return "x11"; }
 
   // From the worker, on this object's thread.
   void ForeignChange(int writes_seen) {
     // The worker saw this copy before it took our latest write, which replaced it.
-    if (writes_seen < writes_) return;
-    known_ = false;
-    emit Changed();
-    if (watching_) ReadSoon();
+    if (writes_seen < writes_ || listener() == nullptr) return;
+    listener()->ForeignChange();
   }
 
-  void ReadDone(int id, const QString& text) {
-    if (!reading_ || id != read_id_) return;
-    reading_ = false;
-    known_ = true;
-    emit Fetched(text);
-  }
-
-  void ReadAbandoned(int id) {
-    if (!reading_ || id != read_id_) return;
-    reading_ = false;
-    emit Abandoned();
+  void ReadDone(int id, const ContentRead& content) {
+    // Answers to reads dropped since are late.
+    if (id == 0 || id != read_id_) return;
+    read_id_ = 0;
+    if (listener() != nullptr) listener()->ReadFinished(content);
   }
 
  private:
-  void ReadSoon() {
-    // Out of the signal's handlers, and once for a burst of changes.
-    if (read_queued_) return;
-    read_queued_ = true;
-    QTimer::singleShot(0, this, &X11ClipboardBackend::StartRead);
-  }
-
-  void StartRead() {
-    if (!read_queued_ || !watching_) return;
-    read_queued_ = false;
-    ++reads_;
-    read_id_ = reads_;
-    reading_ = true;
-    worker_->Post({Command::kRead, read_id_, {}});
-  }
-
   std::unique_ptr<Worker> worker_;
-  bool watching_ = false;
-  bool known_ = false;
-  bool reading_ = false;
-  bool read_queued_ = false;
   int reads_ = 0;
+  // The read in flight, 0 when none.
   int read_id_ = 0;
   int writes_ = 0;
 };
@@ -374,9 +326,8 @@ int Worker::PollTimeoutMs() const {
 }
 
 void Worker::CheckDeadline() {
-  if (!read_ || Clock::now() < read_->deadline) return;
-  if (!read_->delivered) PostAbandoned(read_->id);
-  read_.reset();
+  // The watcher has given up on the owner by now, or has its text already.
+  if (read_ && Clock::now() >= read_->deadline) read_.reset();
 }
 
 void Worker::Handle(const xcb_generic_event_t* event) {
@@ -458,17 +409,14 @@ void Worker::OnSelectionNotify(const xcb_selection_notify_event_t* event) {
       event->target != read_->target || event->time != read_->time) {
     return;
   }
-  if (read_->stage != PendingRead::kTargets && read_->stage != PendingRead::kHint &&
-      read_->stage != PendingRead::kText) {
-    return;
-  }
+  if (read_->stage != PendingRead::kTargets && read_->stage != PendingRead::kFetch) return;
   if (event->property == XCB_NONE) {
     Refused();
     return;
   }
   if (event->property != read_->property) return;
 
-  const bool text = read_->stage == PendingRead::kText;
+  const bool text = read_->stage == PendingRead::kFetch && read_->content->WantsText();
   const uint32_t words =
       text ? static_cast<uint32_t>((kReadLimitBytes + 3) / 4) : kSmallPropertyWords;
   XcbPtr<xcb_get_property_reply_t> reply(
@@ -497,67 +445,44 @@ void Worker::OnSelectionNotify(const xcb_selection_notify_event_t* event) {
   const auto length = static_cast<size_t>(xcb_get_property_value_length(reply.get()));
   xcb_delete_property(connection_, window_, read_->property);
 
-  switch (read_->stage) {
-    case PendingRead::kTargets: {
-      std::vector<xcb_atom_t> targets;
-      if (reply->format == 32) {
-        const auto* atoms = reinterpret_cast<const xcb_atom_t*>(value);
-        targets.assign(atoms, atoms + length / sizeof(xcb_atom_t));
-      }
-      OnTargets(targets);
-      return;
+  if (read_->stage == PendingRead::kTargets) {
+    std::vector<xcb_atom_t> targets;
+    if (reply->format == 32) {
+      const auto* atoms = reinterpret_cast<const xcb_atom_t*>(value);
+      targets.assign(atoms, atoms + length / sizeof(xcb_atom_t));
     }
-    case PendingRead::kHint:
-      if (IsSecretHint(QByteArray(value, static_cast<qsizetype>(length)))) {
-        Deliver({});
-      } else {
-        NextTextTarget();
-      }
-      return;
-    default:
-      Deliver(std::string(value, length));
-      return;
+    OnTargets(targets);
+    return;
   }
+  // An owner may answer in another type than asked: TEXT, say, in ISO 8859-1.
+  read_->content->Give(std::string(value, length),
+                       reply->type == XCB_ATOM_STRING ? kLatin1Format : std::string_view());
+  Step();
 }
 
 void Worker::OnTargets(const std::vector<xcb_atom_t>& targets) {
-  const auto offered = [&targets](xcb_atom_t atom) {
-    return std::find(targets.begin(), targets.end(), atom) != targets.end();
-  };
-  for (const std::string& name : AtomNames(targets)) {
-    if (IsSecretFormat(QString::fromStdString(name))) {
-      Deliver({});
-      return;
-    }
-  }
-  read_->text_targets.clear();
-  for (const xcb_atom_t atom :
-       {atoms_.utf8_string, atoms_.text_plain_utf8, static_cast<xcb_atom_t>(XCB_ATOM_STRING)}) {
-    if (offered(atom)) read_->text_targets.push_back(atom);
-  }
-  if (offered(atoms_.password_hint)) {
-    Convert(atoms_.password_hint, PendingRead::kHint);
-    return;
-  }
-  NextTextTarget();
+  read_->content.emplace(AtomNames(targets));
+  Step();
 }
 
 void Worker::Refused() {
-  // An owner that lists no targets may still give text.
-  if (read_->stage == PendingRead::kTargets) read_->text_targets = {atoms_.utf8_string};
-  NextTextTarget();
+  if (read_->stage == PendingRead::kTargets) {
+    // An owner that lists no targets may still give text.
+    read_->content.emplace(std::vector<std::string>{"UTF8_STRING"});
+  } else {
+    read_->content->Refuse();
+  }
+  Step();
 }
 
-void Worker::NextTextTarget() {
-  if (read_->text_targets.empty()) {
-    // No text, or none the owner would give.
-    Deliver({});
-    return;
+void Worker::Step() {
+  if (read_->content->done()) return Deliver();
+  const xcb_atom_t target = AtomNamed(std::string(read_->content->Next()));
+  if (target == XCB_NONE) {
+    read_->content->Refuse();
+    return Step();
   }
-  const xcb_atom_t target = read_->text_targets.front();
-  read_->text_targets.pop_front();
-  read_->latin1 = target == XCB_ATOM_STRING;
-  Convert(target, PendingRead::kText);
+  Convert(target, PendingRead::kFetch);
 }
 
 void Worker::OnIncrChunk() {
@@ -573,7 +498,8 @@ void Worker::OnIncrChunk() {
   const auto length = static_cast<size_t>(xcb_get_property_value_length(reply.get()));
   if (length + reply->bytes_after == 0) {
     if (!read_->delivered) {
-      Deliver(read_->data);
+      read_->content->Give(std::move(read_->data));
+      Deliver();
     } else {
       read_.reset();
     }
@@ -586,16 +512,13 @@ void Worker::OnIncrChunk() {
   if (read_->data.size() < static_cast<size_t>(kReadLimitBytes)) return;
   // The window needs no more; the rest is drained so that the owner can finish.
   read_->delivered = true;
-  PostFetched(read_->id, Text(read_->data));
+  read_->content->Give(std::move(read_->data));
   read_->data.clear();
+  PostFetched(read_->id, *read_->content);
 }
 
-QString Worker::Text(const std::string& bytes) const {
-  return ReadText(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), read_->latin1);
-}
-
-void Worker::Deliver(const std::string& bytes) {
-  PostFetched(read_->id, Text(bytes));
+void Worker::Deliver() {
+  PostFetched(read_->id, *read_->content);
   read_.reset();
 }
 
@@ -616,9 +539,26 @@ std::vector<std::string> Worker::AtomNames(const std::vector<xcb_atom_t>& atoms)
   }
   std::vector<std::string> names;
   for (const xcb_atom_t atom : atoms) {
-    if (atom != XCB_NONE) names.push_back(atom_names_[atom]);
+    if (atom == XCB_NONE) continue;
+    names.push_back(atom_names_[atom]);
+    atoms_by_name_.emplace(names.back(), atom);
   }
   return names;
+}
+
+xcb_atom_t Worker::AtomNamed(const std::string& name) {
+  if (const auto known = atoms_by_name_.find(name); known != atoms_by_name_.end()) {
+    return known->second;
+  }
+  XcbPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+      connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(name.size()), name.data()),
+      nullptr));
+  const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+  if (atom != XCB_NONE) {
+    atoms_by_name_[name] = atom;
+    atom_names_[atom] = name;
+  }
+  return atom;
 }
 
 void Worker::StartWrite(std::string text) {
@@ -677,7 +617,7 @@ void Worker::TakeSelection(xcb_timestamp_t time) {
     writing_ = false;
     held_change_ = false;
     served_text_ = std::move(pending_text_);
-    served_latin1_ = Latin1(served_text_);
+    served_latin1_ = Utf8ToLatin1(served_text_);
     owned_since_ = time;
     return;
   }
@@ -751,22 +691,16 @@ bool Worker::Answer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t targ
 }
 
 void Worker::PostChange() {
-  X11ClipboardBackend* backend = backend_;
+  X11Transport* backend = backend_;
   const int writes = writes_;
   QMetaObject::invokeMethod(
       backend, [backend, writes] { backend->ForeignChange(writes); }, Qt::QueuedConnection);
 }
 
-void Worker::PostFetched(int id, const QString& text) {
-  X11ClipboardBackend* backend = backend_;
+void Worker::PostFetched(int id, const ContentRead& content) {
+  X11Transport* backend = backend_;
   QMetaObject::invokeMethod(
-      backend, [backend, id, text] { backend->ReadDone(id, text); }, Qt::QueuedConnection);
-}
-
-void Worker::PostAbandoned(int id) {
-  X11ClipboardBackend* backend = backend_;
-  QMetaObject::invokeMethod(
-      backend, [backend, id] { backend->ReadAbandoned(id); }, Qt::QueuedConnection);
+      backend, [backend, id, content] { backend->ReadDone(id, content); }, Qt::QueuedConnection);
 }
 
 xcb_atom_t Intern(xcb_connection_t* connection, xcb_intern_atom_cookie_t cookie) {
@@ -798,14 +732,13 @@ std::unique_ptr<Worker> ConnectWorker() {
   const auto intern = [connection](const char* name) {
     return xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
   };
-  const std::array<xcb_intern_atom_cookie_t, 9> cookies = {intern("CLIPBOARD"),
+  const std::array<xcb_intern_atom_cookie_t, 8> cookies = {intern("CLIPBOARD"),
                                                            intern("TARGETS"),
                                                            intern("TIMESTAMP"),
                                                            intern("UTF8_STRING"),
                                                            intern("text/plain;charset=utf-8"),
                                                            intern("TEXT"),
                                                            intern("INCR"),
-                                                           intern(kPasswordHintFormat),
                                                            intern("KWOTOMAT_TIME")};
   std::array<xcb_intern_atom_cookie_t, kReadProperties> property_cookies{};
   for (size_t i = 0; i < property_cookies.size(); ++i) {
@@ -820,8 +753,7 @@ std::unique_ptr<Worker> ConnectWorker() {
   atoms.text_plain_utf8 = Intern(connection, cookies[4]);
   atoms.text = Intern(connection, cookies[5]);
   atoms.incr = Intern(connection, cookies[6]);
-  atoms.password_hint = Intern(connection, cookies[7]);
-  atoms.time_probe = Intern(connection, cookies[8]);
+  atoms.time_probe = Intern(connection, cookies[7]);
   for (size_t i = 0; i < property_cookies.size(); ++i) {
     atoms.read_properties[i] = Intern(connection, property_cookies[i]);
   }
@@ -846,10 +778,10 @@ std::unique_ptr<Worker> ConnectWorker() {
 
 }  // namespace
 
-std::unique_ptr<ClipboardBackend> MakeX11Backend(QObject* parent) {
+std::unique_ptr<ClipboardTransport> MakeX11Transport() {
   std::unique_ptr<Worker> worker = ConnectWorker();
   if (!worker) return nullptr;
-  return std::make_unique<X11ClipboardBackend>(std::move(worker), parent);
+  return std::make_unique<X11Transport>(std::move(worker));
 }
 
 }  // namespace kwotomat

@@ -3,7 +3,7 @@
 // per message its name, its argument signature ("n" new object, "o" object, "?" may be
 // null, "s" string, "h" file descriptor, a leading digit the version it came in) and the
 // interface of each object argument.
-#include "ui/clipboard/data_control_protocol.h"
+#include "qt/clipboard/data_control_protocol.h"
 
 namespace kwotomat::data_control {
 

@@ -1,4 +1,4 @@
-#include "ui/instance.h"
+#include "qt/instance.h"
 
 #include <QApplication>
 #include <QByteArray>

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "ui/clipboard/backend.h"
+#include "window/clipboard_watcher.h"
 
 namespace kwotomat {
 
-// The X11 backend on the display of DISPLAY, or null where there is none.
-[[nodiscard]] std::unique_ptr<ClipboardBackend> MakeX11Backend(QObject* parent = nullptr);
+// The X11 transport on the display of DISPLAY, or null where there is none.
+[[nodiscard]] std::unique_ptr<ClipboardTransport> MakeX11Transport();
 
 }  // namespace kwotomat

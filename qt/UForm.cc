@@ -1,0 +1,304 @@
+#include "qt/UForm.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPixmap>
+#include <QShowEvent>
+#include <QStyle>
+#include <QStyleFactory>
+#include <utility>
+
+#include "qt/Uabout.h"
+#include "qt/amount_edit.h"
+#include "qt/clipboard/desktop.h"
+#include "qt/place.h"
+#include "qt/qt_timer.h"
+#include "window/texts.h"
+
+namespace kwotomat {
+
+namespace {
+
+QString Utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The captions were laid out for a narrower font than most desktops have; rather than cut
+// a caption off, set its letters a little closer.
+void FitCaption(QCheckBox* box) {
+  constexpr int kMinSpacingPercent = 85;
+  QFont condensed = box->font();
+  for (int spacing = 100; box->sizeHint().width() > box->width() && spacing > kMinSpacingPercent;) {
+    spacing -= 2;
+    condensed.setLetterSpacing(QFont::PercentageSpacing, spacing);
+    box->setFont(condensed);
+  }
+}
+
+}  // namespace
+
+char RegionalDecimalSeparator() {
+  return QLocale::system().decimalPoint() == QStringLiteral(",") ? ',' : '.';
+}
+
+TfrmForm1::TfrmForm1(QWidget* parent) : TfrmForm1(nullptr, parent) {}
+
+TfrmForm1::TfrmForm1(std::unique_ptr<ClipboardTransport> clipboard, QWidget* parent)
+    : QWidget(parent), beep_([] { QApplication::beep(); }) {
+  BuildControls();
+  watcher_ =
+      std::make_unique<ClipboardWatcher>(clipboard ? std::move(clipboard) : MakeDesktopTransport(),
+                                         QtTimers(), static_cast<std::size_t>(kAmountMaxChars));
+  MainView& view = *this;
+  form_ = std::make_unique<MainForm>(view, *watcher_);
+  ConnectHandlers();
+  form_->FormCreate();
+}
+
+TfrmForm1::~TfrmForm1() {
+  // The controls outlive the handlers; nothing they report reaches them any more.
+  for (QObject* child : children()) child->disconnect(this);
+  form_.reset();
+  watcher_.reset();
+}
+
+void TfrmForm1::BuildControls() {
+  setObjectName("frmForm1");
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowIcon(QIcon(":/images/icon.png"));
+  QFont window_font = font();
+  window_font.setPixelSize(11);
+  setFont(window_font);
+
+  TimerConvert = new QTimer(this);
+  TimerConvert->setObjectName("TimerConvert");
+  TimerConvert->setInterval(kWatchIntervalMs);
+  TimerMinimize = new QTimer(this);
+  TimerMinimize->setObjectName("TimerMinimize");
+  TimerMinimize->setInterval(kMinimizeDelayMs);
+
+  // Places and sizes in pixels, parents first, in tab order within each parent.
+  Panel1 = Place<QLabel>(this, "Panel1", {0, 0, kClientWidth, 41});
+  auto* image2 = Place<QLabel>(Panel1, "Image2", {456, 4, 32, 32});
+  PlaceLine(this, "Bevel1", {0, 41, kClientWidth, 6});
+  gbWords = Place<QGroupBox>(this, "gbWords", {10, 48, 385, 175});
+  // Three pixels wider than designed, so that the wider Linux fonts are not clipped.
+  auto* label1 = Place<QLabel>(gbWords, "Label1", {28, 22, 36, 17});
+  auto* label2 = Place<QLabel>(gbWords, "Label2", {10, 46, 42, 13});
+  PlaceLine(gbWords, "Bevel2", {52, 52, 307, 7});
+  eWords = Place<AmountEdit>(gbWords, "eWords", {66, 20, 141, 21});
+  mWords = Place<QPlainTextEdit>(gbWords, "mWords", {10, 66, 363, 99});
+  btnOK = Place<QPushButton>(gbWords, "btnOK", {266, 18, 75, 25});
+  gbOptions = Place<QGroupBox>(this, "gbOptions", {10, 228, 385, 81});
+  cbClipboard = Place<QCheckBox>(gbOptions, "cbClipboard", {10, 18, 357, 17});
+  cbMinimize = Place<QCheckBox>(gbOptions, "cbMinimize", {10, 36, 355, 17});
+  cbBeep = Place<QCheckBox>(gbOptions, "cbBeep", {10, 56, 287, 17});
+  mClipboard = Place<QPlainTextEdit>(this, "mClipboard", {-999, -999, 185, 89});
+  btnAbout = Place<QPushButton>(this, "btnAbout", {402, 58, 89, 25});
+  btnExit = Place<QPushButton>(this, "btnExit", {402, 92, 89, 25});
+
+  Panel1->setAutoFillBackground(true);
+  QPalette panel_palette = Panel1->palette();
+  panel_palette.setColor(QPalette::Window, Qt::white);
+  panel_palette.setColor(QPalette::WindowText, Qt::black);
+  Panel1->setPalette(panel_palette);
+  QFont bold = window_font;
+  bold.setBold(true);
+  Panel1->setFont(bold);
+  Panel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // Through QIcon, which takes the @2x picture on a doubled screen.
+  image2->setPixmap(QIcon(":/images/header.png").pixmap(image2->size()));
+
+  // The desktop's own style draws a group box's caption above its frame, which then runs
+  // through the first check box; the classic style draws it on the frame's top line.
+  auto* classic = QStyleFactory::create(QStringLiteral("Windows"));
+  if (classic != nullptr) {
+    classic->setParent(this);
+    gbWords->setStyle(classic);
+    gbOptions->setStyle(classic);
+  }
+
+  label1->setText(Utf8(texts::kAmountLabel));
+  label1->setBuddy(eWords);
+  label2->setText(Utf8(texts::kResultLabel));
+  gbWords->setAccessibleName(Utf8(texts::kWordsGroupName));
+  eWords->setAccessibleName(Utf8(texts::kAmountName));
+  eWords->setMaxLength(kAmountMaxChars);
+  mWords->setAccessibleName(Utf8(texts::kResultName));
+  mWords->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  mWords->setWordWrapMode(QTextOption::WordWrap);
+  // A tab stop, read-only, whose words can be selected and copied from the keyboard too.
+  mWords->setFocusPolicy(Qt::StrongFocus);
+  mWords->setReadOnly(true);
+  mWords->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  mClipboard->setFocusPolicy(Qt::NoFocus);
+  mClipboard->hide();
+  mClipboard->setReadOnly(true);
+  btnOK->setAccessibleDescription(Utf8(texts::kOkDescription));
+  btnOK->setIcon(QIcon(":/images/ok.png"));
+  btnOK->setText(Utf8(texts::kOkCaption));
+  btnOK->setDefault(true);
+  // A focused push button takes Enter for itself, as it takes Space; anywhere else in the
+  // window Enter presses OK (see keyPressEvent).
+  btnAbout->setIcon(QIcon(":/images/about.png"));
+  btnAbout->setText(Utf8(texts::kAboutCaption));
+  btnAbout->setAutoDefault(true);
+  btnExit->setIcon(QIcon(":/images/exit.png"));
+  btnExit->setText(Utf8(texts::kExitCaption));
+  btnExit->setAutoDefault(true);
+
+  gbWords->setTitle(QString());
+  gbOptions->setTitle(Utf8(texts::kOptionsCaption));
+  cbClipboard->setText(Utf8(texts::kClipboardCaption));
+  cbMinimize->setText(Utf8(texts::kMinimizeCaption));
+  cbBeep->setText(Utf8(texts::kBeepCaption));
+  for (QCheckBox* box : {cbClipboard, cbMinimize, cbBeep}) FitCaption(box);
+
+  // Our own words, and what the watcher has read, come back without a round trip to the
+  // clipboard's owner.
+  eWords->SetPasteSource([this] {
+    const std::optional<std::string> known = watcher_->TextForPaste();
+    return known ? Utf8(*known) : QGuiApplication::clipboard()->text();
+  });
+}
+
+void TfrmForm1::ConnectHandlers() {
+  MainForm* form = form_.get();
+  // textChanged fires for the program's own changes too, and only when the text differs.
+  connect(eWords, &QLineEdit::textChanged, this, [form] { form->eWordsChange(); });
+  connect(btnOK, &QPushButton::clicked, this, [form] { form->btnOKClick(); });
+  // toggled, unlike clicked, also fires when the program sets the state, and only on a
+  // real change: restoring an option as on saves the file, restoring it as off does not.
+  connect(cbClipboard, &QCheckBox::toggled, this, [form] { form->cbClipboardClick(); });
+  connect(cbMinimize, &QCheckBox::toggled, this, [form] { form->cbMinimizeClick(); });
+  connect(cbBeep, &QCheckBox::toggled, this, [form] { form->cbBeepClick(); });
+  connect(btnAbout, &QPushButton::clicked, this, [form] { form->btnAboutClick(); });
+  connect(btnExit, &QPushButton::clicked, this, [form] { form->btnExitClick(); });
+  connect(TimerConvert, &QTimer::timeout, this, [form] { form->TimerConvertTimer(); });
+  connect(TimerMinimize, &QTimer::timeout, this, [form] { form->TimerMinimizeTimer(); });
+}
+
+QCheckBox* TfrmForm1::Box(Option option) const {
+  switch (option) {
+    case Option::kClipboard:
+      return cbClipboard;
+    case Option::kMinimize:
+      return cbMinimize;
+    case Option::kBeep:
+      break;
+  }
+  return cbBeep;
+}
+
+QTimer* TfrmForm1::TimerOf(FormTimer timer) const {
+  return timer == FormTimer::kConvert ? TimerConvert : TimerMinimize;
+}
+
+void TfrmForm1::SetTitles(std::string_view caption, std::string_view task_bar) {
+  setWindowTitle(Utf8(caption));
+  // The task bar shows the icon text of a minimised window.
+  setWindowIconText(Utf8(task_bar));
+}
+
+void TfrmForm1::SetHeader(std::string_view text) { Panel1->setText(Utf8(text)); }
+
+void TfrmForm1::FixClientSize(int width, int height) { setFixedSize(width, height); }
+
+char TfrmForm1::DecimalSeparator() const { return RegionalDecimalSeparator(); }
+
+std::string TfrmForm1::AmountText() const { return eWords->text().toStdString(); }
+
+void TfrmForm1::SetAmountText(std::string_view text) {
+  const QString wanted = Utf8(text);
+  // Qt's setText also resets the cursor and the undo history; the same text is no change.
+  if (eWords->text() != wanted) eWords->setText(wanted);
+}
+
+void TfrmForm1::InsertIntoAmount(std::string_view text) { eWords->insert(Utf8(text)); }
+
+void TfrmForm1::SelectAllAmount() { eWords->selectAll(); }
+
+void TfrmForm1::FocusAmount() { eWords->setFocus(); }
+
+bool TfrmForm1::AmountFocusedAndSelected() const {
+  return focusWidget() == eWords && eWords->selectedText() == eWords->text();
+}
+
+std::string TfrmForm1::ResultText() const { return mWords->toPlainText().toStdString(); }
+
+void TfrmForm1::SetResultText(std::string_view text) {
+  if (text.empty()) {
+    mWords->clear();
+  } else {
+    mWords->setPlainText(Utf8(text));
+  }
+}
+
+bool TfrmForm1::IsOn(Option option) const { return Box(option)->isChecked(); }
+
+void TfrmForm1::SetOn(Option option, bool on) { Box(option)->setChecked(on); }
+
+void TfrmForm1::SetOkEnabled(bool enabled) { btnOK->setEnabled(enabled); }
+
+void TfrmForm1::Beep() {
+  if (beep_) beep_();
+}
+
+void TfrmForm1::ShowMessage(Message message, std::string_view text) {
+  const bool notice = message == Message::kFocusOnlyNotice;
+  QMessageBox box(notice ? QMessageBox::Information : QMessageBox::Warning,
+                  Utf8(texts::kMessageTitle), Utf8(text), QMessageBox::Ok, this);
+  box.setObjectName(notice ? "focusOnlyNotice" : "settingsError");
+  box.exec();
+}
+
+void TfrmForm1::Post(std::function<void()> task) {
+  QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
+
+void TfrmForm1::Minimize() { showMinimized(); }
+
+void TfrmForm1::StartTimer(FormTimer timer, int interval_ms) { TimerOf(timer)->start(interval_ms); }
+
+void TfrmForm1::StopTimer(FormTimer timer) { TimerOf(timer)->stop(); }
+
+void TfrmForm1::ShowAbout() {
+  if (about_ == nullptr) about_ = new TfrmAbout(this);
+  about_->exec();
+}
+
+void TfrmForm1::Close() { close(); }
+
+void TfrmForm1::closeEvent(QCloseEvent* event) {
+  form_->FormClose();
+  event->accept();
+}
+
+void TfrmForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // A restore from the task bar is a spontaneous show; only the program's own show
+  // sets the header and the focus.
+  if (!event->spontaneous()) form_->FormShow();
+}
+
+void TfrmForm1::keyPressEvent(QKeyEvent* event) {
+  // Enter that no control took for itself presses OK, as a dialog's default button does:
+  // the amount field, the check boxes and the result box all pass it on to here.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (btnOK->isEnabled()) btnOK->click();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace kwotomat
