@@ -77,7 +77,9 @@ void MainForm::FormCreate() {
 void MainForm::FormResize() { view_.FixClientSize(kClientWidth, kClientHeight); }
 
 void MainForm::FormShow() {
-  view_.SetHeader(Spaces(3) + std::string(texts::kHeader));
+  std::string header = Spaces(3);
+  header += texts::kHeader;
+  view_.SetHeader(header);
   view_.FocusAmount();
 }
 
@@ -204,9 +206,17 @@ void MainForm::ReportSettingsError(std::string_view headline, const std::excepti
     if (start_error_shown_) return;
     start_error_shown_ = true;
   }
-  std::string text =
-      std::string(headline) + "\n" + settings_path_ + "\n\n" + ErrorReason(error) + ".";
-  if (!consequence.empty()) text += "\n" + std::string(consequence);
+  // Appended piece by piece: GCC 12 takes a chain of operator+ here for overlapping copies.
+  std::string text(headline);
+  text += '\n';
+  text += settings_path_;
+  text += "\n\n";
+  text += ErrorReason(error);
+  text += '.';
+  if (!consequence.empty()) {
+    text += '\n';
+    text += consequence;
+  }
   view_.ShowMessage(Message::kSettingsError, text);
 }
 

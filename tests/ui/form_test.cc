@@ -1,4 +1,6 @@
-// Window tests on Qt's offscreen platform, each in a fresh temporary working directory.
+// The Qt main window and about window on Qt's offscreen platform: the controls, their
+// layout and keys, and that each reaches its handler; what the handlers do is tested over a
+// fake view (tests/window). Each test runs in a fresh temporary working directory.
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -132,71 +134,6 @@ class FormTest : public QObject {
     QCOMPARE(form_->minimumSize(), form_->maximumSize());
   }
 
-  void restoresOptionsAndRewritesFile_data() {
-    QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<bool>("clipboard");
-    QTest::addColumn<bool>("minimize");
-    QTest::addColumn<bool>("beep");
-    QTest::newRow("clipboard") << QByteArray("Clipboard=1\n") << true << false << false;
-    QTest::newRow("minimize") << QByteArray("minimize=1\r") << false << true << false;
-    QTest::newRow("beep") << QByteArray("Beep=\r\nBeep=1\r\n") << false << false << true;
-    QTest::newRow("all, LF") << QByteArray("Clipboard=1\nMinimize=1\nBeep=1\n") << true << true
-                             << true;
-  }
-
-  void restoresOptionsAndRewritesFile() {
-    QFETCH(QByteArray, file);
-    QFETCH(bool, clipboard);
-    QFETCH(bool, minimize);
-    QFETCH(bool, beep);
-    WriteFile(settings_, file);
-    Create();
-    QCOMPARE(form_->cbClipboard->isChecked(), clipboard);
-    QCOMPARE(form_->cbMinimize->isChecked(), minimize);
-    QCOMPARE(form_->cbBeep->isChecked(), beep);
-    QCOMPARE(form_->TimerConvert->isActive(), clipboard);
-    QCOMPARE(ReadAll(settings_), Options(clipboard, minimize, beep));
-    QVERIFY(!(QFile::permissions(settings_) & QFile::WriteOwner));
-    QVERIFY(watchdog_->texts().isEmpty());
-  }
-
-  void canonicalFileIsLeftAlone_data() {
-    QTest::addColumn<bool>("link");
-    QTest::newRow("file") << false;
-    QTest::newRow("link to it") << true;
-  }
-
-  void canonicalFileIsLeftAlone() {
-    QFETCH(bool, link);
-    const QString target = link ? folder_->FilePath("elsewhere.ini") : settings_;
-    WriteFile(target, Options(true, true, true));
-    if (link) QVERIFY(QFile::link(target, settings_));
-    const QFileInfo before(settings_);
-    Create();
-    QVERIFY(form_->cbClipboard->isChecked() && form_->cbMinimize->isChecked() &&
-            form_->cbBeep->isChecked());
-    const QFileInfo after(settings_);
-    QCOMPARE(after.isSymLink(), link);
-    QCOMPARE(after.lastModified(), before.lastModified());
-    // Not even made read-only: nothing at all was written.
-    QVERIFY(QFile::permissions(target) & QFile::WriteOwner);
-    QCOMPARE(QDir(folder_->path())
-                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-                 .size(),
-             link ? 2 : 1);
-    QVERIFY(watchdog_->texts().isEmpty());
-  }
-
-  void allOptionsOffWritesNothing() {
-    const QByteArray file = "Clipboard=0\nMinimize=yes\nBeep=1\nBeep=1\n";
-    WriteFile(settings_, file);
-    Create();
-    QVERIFY(!form_->cbClipboard->isChecked() && !form_->cbMinimize->isChecked() &&
-            !form_->cbBeep->isChecked());
-    QCOMPARE(ReadAll(settings_), file);
-    QVERIFY(QFile::permissions(settings_) & QFile::WriteOwner);
-  }
-
   void convertsOnEnter_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("field");
@@ -276,21 +213,6 @@ class FormTest : public QObject {
     QCOMPARE(beeps, 0);
   }
 
-  void editingEmptiesResult() {
-    Create();
-    QTest::keyClicks(form_->eWords, "5");
-    QTest::keyClick(form_->eWords, Qt::Key_Return);
-    QVERIFY(!form_->mWords->toPlainText().isEmpty());
-    QTest::keyClicks(form_->eWords, "7");  // replaces the selected "5"
-    QCOMPARE(form_->mWords->toPlainText(), QString());
-    QVERIFY(form_->btnOK->isEnabled());
-    form_->eWords->setText("  ");
-    QVERIFY(!form_->btnOK->isEnabled());
-    // Enter on a blank field does nothing.
-    QTest::keyClick(form_->eWords, Qt::Key_Return);
-    QCOMPARE(form_->mWords->toPlainText(), QString());
-  }
-
   void fieldTakesAtMost22Characters() {
     Create();
     QTest::keyClicks(form_->eWords, "1234567890123456789012345");
@@ -366,21 +288,6 @@ class FormTest : public QObject {
     QVERIFY(watchdog_->texts().isEmpty());
   }
 
-  void failedSaveShowsBoxAndGoesOn() {
-    Create();
-    // Gone from under the program: no write can succeed there, not even as root.
-    QVERIFY(QDir(folder_->path()).removeRecursively());
-    ClickCheckBox(form_->cbBeep);
-    QTRY_COMPARE(watchdog_->texts().size(), 1);
-    QVERIFY2(watchdog_->texts().first().contains("Nie można zapisać ustawień"),
-             qPrintable(watchdog_->texts().first()));
-    QVERIFY(watchdog_->texts().first().contains(settings_));
-    QVERIFY(form_->cbBeep->isChecked());
-    QTest::keyClicks(form_->eWords, "2");
-    QTest::keyClick(form_->eWords, Qt::Key_Return);
-    QCOMPARE(form_->mWords->toPlainText(), QString("dwa złote i zero groszy"));
-  }
-
   void unreadableFileAtStartLeavesFullStartState() {
     // A directory where the file should be cannot be read, and a save cannot replace it.
     QVERIFY(QDir(folder_->path()).mkdir("kwotomat.ini"));
@@ -396,20 +303,6 @@ class FormTest : public QObject {
     QCOMPARE(form_->gbOptions->title(), QString("Opcje"));
     QVERIFY(form_->cbBeep->text().startsWith("&"));
     QCOMPARE(form_->eWords->maxLength(), 22);
-  }
-
-  void tooLargeFileIsNotReadAndSaysSo() {
-    QByteArray huge = Options(true, true, true);
-    huge += QByteArray(64 * 1024, '\n');
-    WriteFile(settings_, huge);
-    Create();
-    QCOMPARE(watchdog_->texts().size(), 1);
-    QVERIFY2(watchdog_->texts().first().contains("za duży"),
-             qPrintable(watchdog_->texts().first()));
-    QVERIFY(watchdog_->texts().first().contains(settings_));
-    QVERIFY(!form_->cbClipboard->isChecked() && !form_->cbMinimize->isChecked() &&
-            !form_->cbBeep->isChecked());
-    QCOMPARE(ReadAll(settings_), huge);
   }
 
   void aboutOpensModallyAndCloses_data() {

@@ -6,14 +6,14 @@ find_program(kwotomat_wl_copy wl-copy)
 if(kwotomat_sway AND kwotomat_wl_copy)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(kwotomat_test_wayland REQUIRED IMPORTED_TARGET wayland-client xcb)
-  kwotomat_window_test(sway_test)
-  target_link_libraries(sway_test PRIVATE PkgConfig::kwotomat_test_wayland)
+  kwotomat_window_test(data_control_test)
+  target_link_libraries(data_control_test PRIVATE PkgConfig::kwotomat_test_wayland)
 
   foreach(platform wayland xcb)
-    add_test(NAME sway_${platform}_test
+    add_test(NAME data_control_sway_${platform}_test
       COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_sway
-        env ${polish} QT_QPA_PLATFORM=${platform} $<TARGET_FILE:sway_test>)
-    set_tests_properties(sway_${platform}_test PROPERTIES TIMEOUT 120
+        env ${polish} QT_QPA_PLATFORM=${platform} $<TARGET_FILE:data_control_test>)
+    set_tests_properties(data_control_sway_${platform}_test PROPERTIES TIMEOUT 120
       ENVIRONMENT "LOCPATH=${KWOTOMAT_LOCPATH}" FIXTURES_REQUIRED polish_locale
       SKIP_REGULAR_EXPRESSION "SKIP   :")
   endforeach()

@@ -9,8 +9,8 @@ pkg_check_modules(kwotomat_test_xcb REQUIRED IMPORTED_TARGET xcb)
 
 add_executable(x_clipboard_tool x_clipboard_tool.cc)
 target_link_libraries(x_clipboard_tool PRIVATE PkgConfig::kwotomat_test_xcb kwotomat_warnings)
-# watch_test starts it, from its own folder, as another program that owns the clipboard.
-add_dependencies(watch_test x_clipboard_tool)
+# x11_watch_test starts it, from its own folder, as another program that owns the clipboard.
+add_dependencies(x11_watch_test x_clipboard_tool)
 
 foreach(scenario hung_owner rapid_copies)
   add_test(NAME x11_${scenario}_test

@@ -211,6 +211,7 @@ TEST_F(MainFormTest, EditingEmptiesTheResultAndOkFollowsTheField) {
   w.view.Type("5");
   w.view.PressOk();
   ASSERT_FALSE(w.view.ResultText().empty());
+  EXPECT_EQ(w.view.beeps, 0) << "the beep option is off";
   w.view.Type("7");  // in place of the selected "5"
   EXPECT_EQ(w.view.AmountText(), "7");
   EXPECT_EQ(w.view.ResultText(), "");

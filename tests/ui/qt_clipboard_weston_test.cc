@@ -1,6 +1,6 @@
-// The clipboard watcher on a Wayland compositor that offers neither data-control nor
-// XWayland (weston, started by with_weston): the window sees copies only while it is
-// active, says so once, and converts another program's copy made while it has the focus.
+// The clipboard watcher through Qt's own clipboard, on a Wayland compositor that offers neither
+// data-control nor XWayland (weston, started by with_weston): the window sees copies only while it
+// is active, says so once, and converts another program's copy made while it has the focus.
 //
 // The platform is chosen the way the program chooses it, before the application exists.
 #include <QApplication>
@@ -296,4 +296,4 @@ int main(int argc, char** argv) {
   return QTest::qExec(&test, argc, argv);
 }
 
-#include "weston_test.moc"
+#include "qt_clipboard_weston_test.moc"

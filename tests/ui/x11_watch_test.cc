@@ -1,4 +1,4 @@
-// The clipboard watcher under a real X server, with xclip and a child
+// The clipboard watcher through the X11 transport, under a real X server, with xclip and a child
 // process of this binary as the other programs that own the clipboard.
 #include <QApplication>
 #include <QClipboard>
@@ -396,4 +396,4 @@ int main(int argc, char** argv) {
   return QTest::qExec(&test, argc, argv);
 }
 
-#include "watch_test.moc"
+#include "x11_watch_test.moc"

@@ -1,6 +1,7 @@
-// The clipboard watcher on a wlroots compositor (a private headless sway, started by
-// with_sway), where a window without the focus hears of copies only through data-control.
-// Runs on Qt's wayland platform and on XWayland alike: the backend is the same.
+// The clipboard watcher through the Wayland data-control transport, on a wlroots compositor
+// (a private headless sway, started by with_sway), where a window without the focus hears of
+// copies only through data-control. Runs on Qt's wayland platform and on XWayland alike: the
+// transport is the same.
 //
 // The same binary is the test's other programs: a window that takes the focus, and a
 // data-control client that owns the clipboard the way a password manager does.
@@ -587,4 +588,4 @@ int main(int argc, char** argv) {
   return QTest::qExec(&test, argc, argv);
 }
 
-#include "sway_test.moc"
+#include "data_control_test.moc"
