@@ -29,7 +29,7 @@ void ClipboardWatcher::SetWatching(bool on) {
     pending_ = false;
     return;
   }
-  if (known_ || reading_ || burst_timer_->Active()) return;
+  if (known_ || reading_ != 0 || burst_timer_->Active()) return;
   pending_ = true;
   StartRead();
 }
@@ -65,33 +65,33 @@ void ClipboardWatcher::ForeignChange() {
 
 void ClipboardWatcher::StartRead() {
   if (!watching_ || known_) return;
-  ++reads_;
-  reading_ = true;
+  reading_ = ++reads_;
   read_timer_->Start(kReadTimeoutMs);
-  transport_->StartRead();
+  transport_->StartRead(reading_);
 }
 
-void ClipboardWatcher::ReadFinished(const ContentRead& read) {
-  if (!reading_) return;
-  reading_ = false;
+void ClipboardWatcher::ReadFinished(int read, const ContentRead& content) {
+  // An answer to a read dropped since comes late, and tells of an older content.
+  if (read == 0 || read != reading_) return;
+  reading_ = 0;
   read_timer_->Stop();
   known_ = true;
   pending_ = false;
-  Keep(read.Text());
+  Keep(content.Text());
 }
 
 void ClipboardWatcher::Abandon() {
-  if (!reading_) return;
+  if (reading_ == 0) return;
   transport_->CancelRead();
-  reading_ = false;
+  reading_ = 0;
   pending_ = false;
   ++abandoned_;
 }
 
 void ClipboardWatcher::DropRead() {
   read_timer_->Stop();
-  if (!reading_) return;
-  reading_ = false;
+  if (reading_ == 0) return;
+  reading_ = 0;
   transport_->CancelRead();
 }
 

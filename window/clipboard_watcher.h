@@ -36,17 +36,18 @@ class ClipboardTransport {
     virtual ~Listener() = default;
     // Another program changed the clipboard. Our own Put is never reported.
     virtual void ForeignChange() = 0;
-    // The read started last is done; it may be reported from inside StartRead.
-    virtual void ReadFinished(const ContentRead& read) = 0;
+    // The read that StartRead(read) started is done; it may be reported from inside
+    // StartRead.
+    virtual void ReadFinished(int read, const ContentRead& content) = 0;
   };
 
   virtual ~ClipboardTransport() = default;
 
   void SetListener(Listener* listener) { listener_ = listener; }
 
-  // Reads the clipboard's current content through a ContentRead, then reports it. Starting
-  // a read drops the one before.
-  virtual void StartRead() = 0;
+  // Reads the clipboard's current content through a ContentRead, then reports it under
+  // `read`, the watcher's number for it. Starting a read drops the one before.
+  virtual void StartRead(int read) = 0;
   // Drops the read in flight, if any: nothing more is reported of it.
   virtual void CancelRead() = 0;
   // Makes `text` (UTF-8) the clipboard's content, owned by this program until another
@@ -106,7 +107,7 @@ class ClipboardWatcher : private ClipboardTransport::Listener {
 
  private:
   void ForeignChange() override;
-  void ReadFinished(const ContentRead& read) override;
+  void ReadFinished(int read, const ContentRead& content) override;
   void StartRead();
   void Abandon();
   void DropRead();
@@ -120,7 +121,8 @@ class ClipboardWatcher : private ClipboardTransport::Listener {
   bool watching_ = false;
   // The content is known: read, or ours.
   bool known_ = false;
-  bool reading_ = false;
+  // The number of the read in flight; 0 when none is.
+  int reading_ = 0;
   bool pending_ = false;
   std::string kept_;
   int revision_ = 0;

@@ -12,7 +12,7 @@ QtTransport::QtTransport(QObject* parent)
   connect(clipboard_, &QClipboard::dataChanged, this, &QtTransport::DataChanged);
 }
 
-void QtTransport::StartRead() {
+void QtTransport::StartRead(int read_number) {
   const QMimeData* data = clipboard_->mimeData();
   std::vector<std::string> formats;
   if (data != nullptr) {
@@ -29,7 +29,7 @@ void QtTransport::StartRead() {
       read.Refuse();
     }
   }
-  if (listener() != nullptr) listener()->ReadFinished(read);
+  if (listener() != nullptr) listener()->ReadFinished(read_number, read);
 }
 
 void QtTransport::Put(const std::string& text) {

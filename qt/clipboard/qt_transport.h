@@ -18,7 +18,7 @@ class QtTransport : public QObject, public ClipboardTransport {
   explicit QtTransport(QObject* parent = nullptr);
 
   // Qt hands over the content at once; the read is over when this returns.
-  void StartRead() override;
+  void StartRead(int read) override;
   void CancelRead() override {}
   void Put(const std::string& text) override;
   [[nodiscard]] bool FocusOnly() const override;

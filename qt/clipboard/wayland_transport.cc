@@ -137,7 +137,7 @@ class WaylandTransport final : public QObject, public ClipboardTransport {
   // the compositor has either missing.
   bool Bind();
 
-  void StartRead() override;
+  void StartRead(int read) override;
   void CancelRead() override { DropRead(); }
   void Put(const std::string& text) override;
   [[nodiscard]] std::string Name() const override { return "wayland"; }
@@ -197,8 +197,9 @@ class WaylandTransport final : public QObject, public ClipboardTransport {
   std::unique_ptr<Offer> selection_;
   QByteArray own_bytes_;
 
-  // The read in flight, if any, and what its current fetch has received.
+  // The read in flight, if any, its number, and what its current fetch has received.
   std::optional<ContentRead> read_;
+  int read_number_ = 0;
   int read_fd_ = -1;
   QSocketNotifier* read_notifier_ = nullptr;
   std::string received_;
@@ -395,17 +396,18 @@ void WaylandTransport::ForeignChange() {
   if (listener() != nullptr) listener()->ForeignChange();
 }
 
-void WaylandTransport::StartRead() {
+void WaylandTransport::StartRead(int read) {
   DropRead();
+  read_number_ = read;
   read_.emplace(selection_ ? selection_->formats : std::vector<std::string>());
   Step();
 }
 
 void WaylandTransport::Step() {
   if (!read_->done()) return Receive(std::string(read_->Next()));
-  const ContentRead read = std::move(*read_);
+  const ContentRead content = std::move(*read_);
   DropRead();
-  if (listener() != nullptr) listener()->ReadFinished(read);
+  if (listener() != nullptr) listener()->ReadFinished(read_number_, content);
 }
 
 void WaylandTransport::Receive(const std::string& format) {

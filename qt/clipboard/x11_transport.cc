@@ -224,20 +224,12 @@ class X11Transport : public QObject, public ClipboardTransport {
   // The worker goes first, so that nothing it posts outlives this object.
   ~X11Transport() override { worker_.reset(); }
 
-  void StartRead() override {
-    read_id_ = ++reads_;
-    worker_->Post({Command::kRead, read_id_, {}});
-  }
+  void StartRead(int read) override { worker_->Post({Command::kRead, read, {}}); }
 
-  void CancelRead() override {
-    if (read_id_ == 0) return;
-    read_id_ = 0;
-    worker_->Post({Command::kCancel, 0, {}});
-  }
+  void CancelRead() override { worker_->Post({Command::kCancel, 0, {}}); }
 
   void Put(const std::string& text) override {
     ++writes_;
-    read_id_ = 0;
     worker_->Post({Command::kWrite, 0, text});
   }
 
@@ -250,18 +242,13 @@ class X11Transport : public QObject, public ClipboardTransport {
     listener()->ForeignChange();
   }
 
-  void ReadDone(int id, const ContentRead& content) {
-    // Answers to reads dropped since are late.
-    if (id == 0 || id != read_id_) return;
-    read_id_ = 0;
-    if (listener() != nullptr) listener()->ReadFinished(content);
+  void ReadDone(int read, const ContentRead& content) {
+    if (listener() != nullptr) listener()->ReadFinished(read, content);
   }
 
  private:
   std::unique_ptr<Worker> worker_;
-  int reads_ = 0;
-  // The read in flight, 0 when none.
-  int read_id_ = 0;
+  // Writes handed to the worker so far.
   int writes_ = 0;
 };
 

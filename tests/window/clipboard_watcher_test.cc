@@ -106,10 +106,13 @@ TEST_F(ClipboardWatcherTest, ChangeDuringAReadReadsTheNewContentInstead) {
   transport_->Copy("1");
   clock_.Advance(kBurstQuietMs);
   ASSERT_TRUE(transport_->reading);
+  const int dropped = watcher_.reads();
   transport_->Copy("2");
   EXPECT_FALSE(transport_->reading);
   EXPECT_EQ(transport_->cancelled, 1);
   clock_.Advance(kBurstQuietMs);
+  transport_->AnswerLate(dropped, "1");
+  EXPECT_TRUE(watcher_.Pending());
   transport_->Answer();
   EXPECT_EQ(watcher_.PasteText(), "2");
   EXPECT_FALSE(watcher_.Pending());
@@ -131,6 +134,9 @@ TEST_F(ClipboardWatcherTest, ReadWithoutAnswerIsGivenUpAndLeavesNoTrace) {
   EXPECT_FALSE(transport_->reading);
   EXPECT_EQ(watcher_.PasteText(), "abc");
   EXPECT_EQ(watcher_.revision(), revision);
+  // The owner's answer, when it comes after all, is not taken.
+  transport_->AnswerLate(watcher_.reads(), "88");
+  EXPECT_EQ(watcher_.PasteText(), "abc");
   // Nothing is retried on its own; the next copy is read as usual.
   clock_.Advance(60 * 1000);
   EXPECT_EQ(watcher_.abandoned(), 1);

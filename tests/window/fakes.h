@@ -99,7 +99,7 @@ class FakeTransport : public ClipboardTransport {
   }
   void Copy(std::string text) { Copy(PlainText(std::move(text))); }
 
-  // Answers the read in flight with the current content, as a real owner would.
+  // Answers the read asked for last with the current content, as a real owner would.
   void Answer() {
     if (!reading) return;
     reading = false;
@@ -112,11 +112,18 @@ class FakeTransport : public ClipboardTransport {
         read.Give(found->second);
       }
     }
-    listener()->ReadFinished(read);
+    listener()->ReadFinished(asked_, read);
+  }
+  // Answers a read the watcher has dropped, as an owner may, too late.
+  void AnswerLate(int read, const std::string& text) {
+    ContentRead late({"text/plain"});
+    late.Give(text);
+    listener()->ReadFinished(read, late);
   }
 
-  void StartRead() override {
+  void StartRead(int read) override {
     ++started;
+    asked_ = read;
     reading = true;
     if (answer_at_once) Answer();
   }
@@ -134,6 +141,7 @@ class FakeTransport : public ClipboardTransport {
   // Whether a read is answered within StartRead, as Qt's own clipboard does.
   bool answer_at_once = true;
   bool focus_only = false;
+  // A read is asked for and not answered or cancelled yet.
   bool reading = false;
   int started = 0;
   int cancelled = 0;
@@ -141,6 +149,7 @@ class FakeTransport : public ClipboardTransport {
 
  private:
   Content content_;
+  int asked_ = 0;
 };
 
 // The main window's controls, kept as plain values, with the platform behaviour the
