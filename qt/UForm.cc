@@ -64,7 +64,7 @@ TfrmForm1::TfrmForm1(std::unique_ptr<ClipboardTransport> clipboard, QWidget* par
 
 TfrmForm1::~TfrmForm1() {
   // The controls outlive the handlers; nothing they report reaches them any more.
-  for (QObject* child : children()) child->disconnect(this);
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
   form_.reset();
   watcher_.reset();
 }
