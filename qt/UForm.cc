@@ -1,5 +1,7 @@
 #include "qt/UForm.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -42,6 +44,14 @@ void FitCaption(QCheckBox* box) {
   }
 }
 
+// A plain top-level widget is a "filler" to screen readers; the main window is a window.
+QAccessibleInterface* MainWindowAccessible(const QString& /*key*/, QObject* object) {
+  if (auto* window = qobject_cast<TfrmForm1*>(object)) {
+    return new QAccessibleWidget(window, QAccessible::Window);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 char RegionalDecimalSeparator() {
@@ -52,6 +62,11 @@ TfrmForm1::TfrmForm1(QWidget* parent) : TfrmForm1(nullptr, parent) {}
 
 TfrmForm1::TfrmForm1(std::unique_ptr<ClipboardTransport> clipboard, QWidget* parent)
     : QWidget(parent), beep_([] { QApplication::beep(); }) {
+  static const bool accessible_installed = [] {
+    QAccessible::installFactory(MainWindowAccessible);
+    return true;
+  }();
+  (void)accessible_installed;
   BuildControls();
   watcher_ =
       std::make_unique<ClipboardWatcher>(clipboard ? std::move(clipboard) : MakeDesktopTransport(),
@@ -136,8 +151,9 @@ void TfrmForm1::BuildControls() {
   mWords->setAccessibleName(Utf8(texts::kResultName));
   mWords->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   mWords->setWordWrapMode(QTextOption::WordWrap);
-  // A tab stop, read-only, whose words can be selected and copied from the keyboard too.
-  mWords->setFocusPolicy(Qt::StrongFocus);
+  // Out of the Tab chain, as designed; a click gives it the focus, so that its words can be
+  // selected with the mouse and copied with the keys too. Screen readers read it by name.
+  mWords->setFocusPolicy(Qt::ClickFocus);
   mWords->setReadOnly(true);
   mWords->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   mClipboard->setFocusPolicy(Qt::NoFocus);
@@ -162,6 +178,14 @@ void TfrmForm1::BuildControls() {
   cbMinimize->setText(Utf8(texts::kMinimizeCaption));
   cbBeep->setText(Utf8(texts::kBeepCaption));
   for (QCheckBox* box : {cbClipboard, cbMinimize, cbBeep}) FitCaption(box);
+
+  // The designed order: the field, OK, the three options, then the two buttons.
+  QWidget* previous = nullptr;
+  for (QWidget* next : std::initializer_list<QWidget*>{eWords, btnOK, cbClipboard, cbMinimize,
+                                                       cbBeep, btnAbout, btnExit}) {
+    if (previous != nullptr) setTabOrder(previous, next);
+    previous = next;
+  }
 
   // Our own words, and what the watcher has read, come back without a round trip to the
   // clipboard's owner.

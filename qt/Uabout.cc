@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include "kwotomat/version.h"
 #include "qt/place.h"
 #include "window/texts.h"
 
@@ -34,6 +35,9 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   // Through QIcon, which takes the @2x picture on a doubled screen.
   image1->setPixmap(QIcon(":/images/about_picture.png").pixmap(image1->size()));
   image1->setAccessibleName(Utf8(texts::kAboutPictureName));
+  // A screen reader hears what the picture says to the eye.
+  image1->setAccessibleDescription(Utf8(texts::kAboutPictureVersion) + Utf8(kVersion) + ". " +
+                                   Utf8(texts::kAuthor) + ".");
   btnOK->setIcon(QIcon(":/images/ok.png"));
   btnOK->setText(Utf8(texts::kOkCaption));
   // Enter presses the default button; Esc rejects any QDialog, which also closes it.

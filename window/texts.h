@@ -7,7 +7,7 @@
 namespace kwotomat::texts {
 
 inline constexpr std::string_view kHeader = "Zamiana cyfr na słowa.";
-inline constexpr std::string_view kAmountLabel = "&Kwota:";
+inline constexpr std::string_view kAmountLabel = "Kwota:";
 inline constexpr std::string_view kResultLabel = "Słownie";
 inline constexpr std::string_view kOptionsCaption = "Opcje";
 inline constexpr std::string_view kClipboardCaption =
@@ -27,6 +27,9 @@ inline constexpr std::string_view kAmountName = "Kwota";
 inline constexpr std::string_view kResultName = "Słownie";
 inline constexpr std::string_view kOkDescription = "Zapisuje kwotę słownie i kopiuje do schowka";
 inline constexpr std::string_view kAboutPictureName = "Kwotomat: zamiana cyfr na słowa";
+// What the about window's picture shows besides its name: the version and the author.
+inline constexpr std::string_view kAboutPictureVersion = "Wersja ";
+inline constexpr std::string_view kAuthor = "Autor: Zespół Kwotomatu";
 
 inline constexpr std::string_view kFocusOnlyNotice =
     "Na tym pulpicie program Kwotomat widzi zmiany w schowku tylko wtedy, gdy jego okno "

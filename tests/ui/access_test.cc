@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "kwotomat/version.h"
 #include "qt/UForm.h"
 #include "qt/Uabout.h"
 #include "tests/ui/fixture.h"
@@ -61,14 +62,44 @@ class AccessTest : public QObject {
     folder_.reset();
   }
 
-  void AmountLabelLeadsToTheField() {
+  void AmountLabelIsTheFieldsBuddyWithoutAShortcut() {
     auto* label = form_->findChild<QLabel*>("Label1");
     QVERIFY(label != nullptr);
+    QCOMPARE(label->text(), QString("Kwota:"));
     QCOMPARE(label->buddy(), form_->eWords);
     form_->btnAbout->setFocus();
     QTest::keyClick(form_.get(), Qt::Key_K, Qt::AltModifier);
-    QTRY_COMPARE(QApplication::focusWidget(), form_->eWords);
+    QTest::qWait(50);
+    QCOMPARE(QApplication::focusWidget(), form_->btnAbout);
     QCOMPARE(AccessibleName(form_->eWords), QString("Kwota"));
+  }
+
+  void TabCycleHasTheDesignedSevenStops() {
+    form_->eWords->setFocus();
+    // OK takes the focus only while it can be pressed.
+    QTest::keyClicks(form_->eWords, "5");
+    QStringList cycle;
+    for (int i = 0; i < 8; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      cycle << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(cycle, QStringList({"btnOK", "cbClipboard", "cbMinimize", "cbBeep", "btnAbout",
+                                 "btnExit", "eWords", "btnOK"}));
+  }
+
+  void WindowsTellScreenReadersWhatTheyAre() {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form_.get());
+    QVERIFY(window != nullptr);
+    QCOMPARE(window->role(), QAccessible::Window);
+    TfrmAbout about(form_.get());
+    auto* picture = about.findChild<QLabel*>("Image1");
+    QVERIFY(picture != nullptr);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(picture);
+    QVERIFY(accessible != nullptr);
+    const QString description = accessible->text(QAccessible::Description);
+    QVERIFY2(description.contains(QString::fromStdString(std::string(kwotomat::kVersion))) &&
+                 description.contains(QStringLiteral("Zespół Kwotomatu")),
+             qPrintable(description));
   }
 
   void EveryControlHasAName() {
@@ -84,14 +115,14 @@ class AccessTest : public QObject {
     QCOMPARE(AccessibleName(form_->btnExit), QString("Wyjście"));
   }
 
-  void ResultWordsAreReachedAndCopiedFromTheKeyboard() {
+  void ResultWordsAreSelectedWithTheMouseAndCopiedWithTheKeys() {
     form_->eWords->setFocus();
     QTest::keyClicks(form_->eWords, "12,50");
     QTest::keyClick(form_->eWords, Qt::Key_Return);
     const QString words = form_->mWords->toPlainText();
     QVERIFY(!words.isEmpty());
 
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::mouseClick(form_->mWords->viewport(), Qt::LeftButton);
     QTRY_COMPARE(QApplication::focusWidget(), form_->mWords);
     QTest::keyClick(form_->mWords, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(form_->mWords->textCursor().selectedText(), words);
