@@ -282,6 +282,7 @@ void TfrmForm1::ShowMessage(Message message, std::string_view text) {
   QMessageBox box(notice ? QMessageBox::Information : QMessageBox::Warning,
                   Utf8(texts::kMessageTitle), Utf8(text), QMessageBox::Ok, this);
   box.setObjectName(notice ? "focusOnlyNotice" : "settingsError");
+  CentreOver(&box, this);
   box.exec();
 }
 

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLatin1String>
+#include <QPoint>
 #include <QRect>
+#include <QScreen>
 #include <QWidget>
 
 namespace kwotomat {
@@ -15,6 +18,24 @@ T* Place(QWidget* parent, const char* name, const QRect& geometry) {
   widget->setObjectName(QLatin1String(name));
   widget->setGeometry(geometry);
   return widget;
+}
+
+// Places the dialog `box` in the middle of `window` where that is shown, else of its screen.
+// Qt centres a dialog over its parent even when the parent is not on the screen yet, which
+// puts a box of the start in a corner.
+inline void CentreOver(QWidget* box, const QWidget* window) {
+  box->adjustSize();
+  QRect area;
+  if (window != nullptr && window->isVisible()) {
+    area = window->frameGeometry();
+  } else {
+    const QScreen* screen = window != nullptr ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    area = screen->geometry();
+  }
+  // move() places the frame, which the window manager adds to the size; the box's own
+  // size is the best known before it shows.
+  box->move(area.center() - QPoint(box->width() / 2, box->height() / 2));
 }
 
 // A thin sunken line along the top edge of `geometry`, as a separator.

@@ -15,6 +15,7 @@
 #include "qt/Uabout.h"
 #include "qt/clipboard/desktop.h"
 #include "qt/instance.h"
+#include "qt/place.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ bool EnterUserConfigFolder() {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Kwotomat"),
                     QStringLiteral("Nie można otworzyć katalogu ustawień\n%1").arg(folder),
                     QMessageBox::Ok);
+    kwotomat::CentreOver(&box, nullptr);
     box.exec();
     return false;
   }

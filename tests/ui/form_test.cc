@@ -42,6 +42,7 @@ class ModalWatchdog {
       QWidget* modal = QApplication::activeModalWidget();
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         texts_ << box->text();
+        centres_ << box->frameGeometry().center();
         box->done(QMessageBox::Ok);
       } else if (modal != nullptr && ++ticks_open_ > 250) {
         modal->close();
@@ -52,12 +53,22 @@ class ModalWatchdog {
     timer_.start();
   }
   QStringList& texts() { return texts_; }
+  // Where each box stood.
+  QList<QPoint>& centres() { return centres_; }
 
  private:
   QTimer timer_;
   QStringList texts_;
+  QList<QPoint> centres_;
   int ticks_open_ = 0;
 };
+
+// Within a few pixels, whatever rounding the frame brings.
+bool Near(const QPoint& a, const QPoint& b) {
+  if ((a - b).manhattanLength() <= 4) return true;
+  qWarning("%d,%d is not near %d,%d", a.x(), a.y(), b.x(), b.y());
+  return false;
+}
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
   QVERIFY2(kwotomat::testing::WriteFile(path, bytes), qPrintable(path));
@@ -303,6 +314,21 @@ class FormTest : public QObject {
     QCOMPARE(form_->gbOptions->title(), QString("Opcje"));
     QVERIFY(form_->cbBeep->text().startsWith("&"));
     QCOMPARE(form_->eWords->maxLength(), 22);
+    // Before the window shows, its box stands in the middle of the screen.
+    QVERIFY(Near(watchdog_->centres().first(), form_->screen()->geometry().center()));
+  }
+
+  void boxOverAShownWindowStandsInItsMiddle() {
+    Create();
+    Show();
+    form_->move(40, 30);
+    // Gone from under the program: no save can succeed there, not even as root.
+    QVERIFY(QDir(folder_->path()).removeRecursively());
+    form_->cbBeep->click();
+    QTRY_COMPARE(watchdog_->texts().size(), 1);
+    QVERIFY2(watchdog_->texts().first().contains("Nie można zapisać ustawień"),
+             qPrintable(watchdog_->texts().first()));
+    QVERIFY(Near(watchdog_->centres().first(), form_->frameGeometry().center()));
   }
 
   void aboutOpensModallyAndCloses_data() {
