@@ -49,6 +49,9 @@ constexpr char kDisplayLostLine[] =
 // current read looks.
 constexpr int kReadProperties = 4;
 
+// How long the program's end waits for a clipboard manager to take our words over.
+constexpr auto kHandOverMs = std::chrono::milliseconds(1000);
+
 // How much of a property answer is fetched at once where the whole of it is wanted: a list
 // of targets or a password hint.
 constexpr uint32_t kSmallPropertyWords = 4096;
@@ -144,6 +147,9 @@ class Worker {
 
   void Run();
   bool TakeCommands();
+  // Our words would go with our connection: a clipboard manager, where one runs, is asked
+  // to keep them, and served, for up to kHandOverMs.
+  void HandOverToManager();
   EventPtr NextEvent();
   void Handle(const xcb_generic_event_t* event);
   int PollTimeoutMs() const;
@@ -211,6 +217,9 @@ class Worker {
   std::optional<std::string> served_latin1_;
   // When we took the clipboard; 0 while someone else owns it.
   xcb_timestamp_t owned_since_ = 0;
+  // While the end hands our words over: the manager's selection, and where its answer goes.
+  xcb_atom_t manager_selection_ = XCB_NONE;
+  bool* manager_saved_ = nullptr;
 };
 
 class X11Transport : public QObject, public ClipboardTransport {
@@ -281,6 +290,7 @@ bool Worker::TakeCommands() {
   for (Command& command : commands) {
     switch (command.kind) {
       case Command::kStop:
+        HandOverToManager();
         return false;
       case Command::kRead:
         StartRead(command.id);
@@ -294,6 +304,41 @@ bool Worker::TakeCommands() {
     }
   }
   return true;
+}
+
+void Worker::HandOverToManager() {
+  const auto deadline = Clock::now() + kHandOverMs;
+  // Waits for the server, serving what comes meanwhile, until `done` or the deadline.
+  const auto serve_until = [this, deadline](const auto& done) {
+    while (!done() && xcb_connection_has_error(connection_) == 0) {
+      if (EventPtr event = NextEvent()) {
+        Handle(event.get());
+        continue;
+      }
+      xcb_flush(connection_);
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return;
+      pollfd fd = {xcb_get_file_descriptor(connection_), POLLIN, 0};
+      poll(&fd, 1, static_cast<int>(left));
+    }
+  };
+  // Words written just before the end are ours once the server has given their time.
+  serve_until([this] { return !writing_; });
+  if (owned_since_ == 0) return;
+  const xcb_atom_t manager = AtomNamed("CLIPBOARD_MANAGER");
+  const xcb_atom_t save_targets = AtomNamed("SAVE_TARGETS");
+  XcbPtr<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+      connection_, xcb_get_selection_owner(connection_, manager), nullptr));
+  if (!owner || owner->owner == XCB_NONE) return;
+  // The freedesktop.org clipboard manager convention: no property asks it to save every
+  // target we offer; it answers once it has them.
+  xcb_convert_selection(connection_, window_, manager, save_targets, XCB_NONE, XCB_CURRENT_TIME);
+  bool saved = false;
+  manager_selection_ = manager;
+  manager_saved_ = &saved;
+  serve_until([&saved] { return saved; });
+  manager_saved_ = nullptr;
 }
 
 EventPtr Worker::NextEvent() {
@@ -391,6 +436,10 @@ void Worker::Convert(xcb_atom_t target, PendingRead::Stage stage) {
 }
 
 void Worker::OnSelectionNotify(const xcb_selection_notify_event_t* event) {
+  if (manager_saved_ != nullptr && event->selection == manager_selection_) {
+    *manager_saved_ = true;
+    return;
+  }
   // Late answers to a read given up, or to another program's request, look elsewhere.
   if (!read_ || event->requestor != window_ || event->selection != atoms_.clipboard ||
       event->target != read_->target || event->time != read_->time) {

@@ -6,12 +6,17 @@
 //       owns CLIPBOARD and gives TEXT (Latin-1 for STRING) or VALUE for each target named,
 //       lists them under TARGETS unless told not to, answers each request N ms late, and
 //       exits when another program copies;
+//   x_clipboard_tool manager
+//       a clipboard manager: owns CLIPBOARD_MANAGER; asked to SAVE_TARGETS, reads the
+//       owner's TARGETS and its UTF8_STRING, answers, then owns CLIPBOARD with that text
+//       and prints "saved"; exits when another program copies;
 //   x_clipboard_tool ping WINDOW SECONDS
 //       sends _NET_WM_PING to WINDOW every 50 ms for SECONDS (or until SIGTERM), then prints
 //       "longest_ms=L pings=N answered=A": L is the longest a ping waited for its answer,
 //       counting the ones still unanswered at the end.
 //
-// The owning modes print "ready" once the clipboard is theirs.
+// The owning modes print "ready" once the clipboard (or, for the manager, its selection) is
+// theirs.
 #include <poll.h>
 #include <xcb/xcb.h>
 
@@ -64,7 +69,8 @@ xcb_atom_t Atom(xcb_connection_t* c, const std::string& name) {
   return atom;
 }
 
-// Takes CLIPBOARD for a new window of ours with a real server time, as a careful owner does.
+// Takes the selection `clipboard` for a new window of ours with a real server time, as a
+// careful owner does.
 xcb_window_t Own(const Connection& connection, xcb_atom_t clipboard) {
   xcb_connection_t* c = connection.c;
   const xcb_window_t window = xcb_generate_id(c);
@@ -191,6 +197,104 @@ int Serve(int argc, char** argv) {
   return 0;
 }
 
+// The property `property` of `window` as text, deleted after.
+std::string TakeProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property) {
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr);
+  std::string value;
+  if (reply != nullptr) {
+    value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                 static_cast<size_t>(xcb_get_property_value_length(reply)));
+  }
+  std::free(reply);
+  return value;
+}
+
+// Asks CLIPBOARD's owner for `target` into `property` of `window`; the answer's bytes, or
+// nothing where it refuses.
+bool Fetch(xcb_connection_t* c, xcb_window_t window, xcb_atom_t clipboard, xcb_atom_t target,
+           xcb_atom_t property, std::string& value) {
+  xcb_convert_selection(c, window, clipboard, target, property, XCB_CURRENT_TIME);
+  xcb_flush(c);
+  while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+    if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
+      const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
+      const bool given = notify->property != XCB_NONE;
+      std::free(event);
+      if (given) value = TakeProperty(c, window, property);
+      return given;
+    }
+    std::free(event);
+  }
+  return false;
+}
+
+int Manager() {
+  const Connection connection = Connect();
+  xcb_connection_t* c = connection.c;
+  const xcb_atom_t manager = Atom(c, "CLIPBOARD_MANAGER");
+  const xcb_atom_t save_targets = Atom(c, "SAVE_TARGETS");
+  const xcb_atom_t clipboard = Atom(c, "CLIPBOARD");
+  const xcb_atom_t targets_atom = Atom(c, "TARGETS");
+  const xcb_atom_t utf8 = Atom(c, "UTF8_STRING");
+  const xcb_atom_t property = Atom(c, "X_CLIPBOARD_TOOL_SAVED");
+  const xcb_window_t window = Own(connection, manager);
+
+  std::string saved;
+  bool have = false;
+  while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+    const uint8_t type = event->response_type & 0x7f;
+    if (type == XCB_SELECTION_CLEAR && have) {
+      std::free(event);
+      break;
+    }
+    if (type != XCB_SELECTION_REQUEST) {
+      std::free(event);
+      continue;
+    }
+    const xcb_selection_request_event_t request =
+        *reinterpret_cast<xcb_selection_request_event_t*>(event);
+    std::free(event);
+    xcb_selection_notify_event_t answer{};
+    answer.response_type = XCB_SELECTION_NOTIFY;
+    answer.time = request.time;
+    answer.requestor = request.requestor;
+    answer.selection = request.selection;
+    answer.target = request.target;
+    if (request.selection == manager && request.target == save_targets) {
+      std::string listed;
+      if (Fetch(c, window, clipboard, targets_atom, property, listed) &&
+          listed.find(std::string(reinterpret_cast<const char*>(&utf8), sizeof utf8)) !=
+              std::string::npos &&
+          Fetch(c, window, clipboard, utf8, property, saved)) {
+        have = true;
+        answer.property = request.property != XCB_NONE ? request.property : request.target;
+      }
+    } else if (have && request.selection == clipboard && request.target == utf8) {
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, request.property, utf8, 8,
+                          static_cast<uint32_t>(saved.size()), saved.data());
+      answer.property = request.property;
+    } else if (have && request.selection == clipboard && request.target == targets_atom) {
+      const xcb_atom_t offered[] = {targets_atom, utf8};
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
+                          XCB_ATOM_ATOM, 32, 2, offered);
+      answer.property = request.property;
+    }
+    xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&answer));
+    xcb_flush(c);
+    if (have && request.selection == manager) {
+      // The words are ours to keep now: the program that copied them may go.
+      xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
+      xcb_flush(c);
+      std::puts("saved");
+      std::fflush(stdout);
+    }
+  }
+  xcb_disconnect(c);
+  return 0;
+}
+
 int Ping(const char* window_arg, const char* seconds_arg) {
   const auto target = static_cast<xcb_window_t>(std::strtoul(window_arg, nullptr, 0));
   const auto duration = std::chrono::seconds(std::atoi(seconds_arg));
@@ -271,6 +375,7 @@ int Ping(const char* window_arg, const char* seconds_arg) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "hang") == 0) return Hang();
+  if (argc == 2 && std::strcmp(argv[1], "manager") == 0) return Manager();
   if (argc >= 3 && std::strcmp(argv[1], "serve") == 0) return Serve(argc, argv);
   if (argc == 4 && std::strcmp(argv[1], "ping") == 0) return Ping(argv[2], argv[3]);
   std::fprintf(stderr,
