@@ -32,16 +32,23 @@ QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The captions were laid out for a narrower font than most desktops have; rather than cut
-// a caption off, set its letters a little closer.
-void FitCaption(QCheckBox* box) {
-  constexpr int kMinSpacingPercent = 85;
-  QFont condensed = box->font();
-  for (int spacing = 100; box->sizeHint().width() > box->width() && spacing > kMinSpacingPercent;) {
-    spacing -= 2;
-    condensed.setLetterSpacing(QFont::PercentageSpacing, spacing);
-    box->setFont(condensed);
+// The captions were laid out for a narrower font than most desktops have. All of them keep
+// one font, a pixel smaller at a time while the longest would not fit in its group box, and
+// each box is as wide as its caption: none is cut, none drawn narrower than the others.
+void FitCaptions(std::initializer_list<QCheckBox*> boxes, const QWidget* group) {
+  constexpr int kFrameRightPx = 3;
+  constexpr int kSmallestPx = 8;
+  QFont font = (*boxes.begin())->font();
+  for (int pixels = font.pixelSize(); pixels >= kSmallestPx; --pixels) {
+    font.setPixelSize(pixels);
+    bool fit = true;
+    for (QCheckBox* box : boxes) {
+      box->setFont(font);
+      fit = fit && box->x() + box->sizeHint().width() <= group->width() - kFrameRightPx;
+    }
+    if (fit) break;
   }
+  for (QCheckBox* box : boxes) box->resize(box->sizeHint().width(), box->height());
 }
 
 // A plain top-level widget is a "filler" to screen readers; the main window is a window.
@@ -177,7 +184,7 @@ void TfrmForm1::BuildControls() {
   cbClipboard->setText(Utf8(texts::kClipboardCaption));
   cbMinimize->setText(Utf8(texts::kMinimizeCaption));
   cbBeep->setText(Utf8(texts::kBeepCaption));
-  for (QCheckBox* box : {cbClipboard, cbMinimize, cbBeep}) FitCaption(box);
+  FitCaptions({cbClipboard, cbMinimize, cbBeep}, gbOptions);
 
   // The designed order: the field, OK, the three options, then the two buttons.
   QWidget* previous = nullptr;

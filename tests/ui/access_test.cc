@@ -87,6 +87,18 @@ class AccessTest : public QObject {
                                  "btnExit", "eWords", "btnOK"}));
   }
 
+  // At either scale: one font for all three options, each box as wide as its caption, and
+  // all inside their group box.
+  void OptionCaptionsAreDrawnAlikeAndWhole() {
+    const QFont font = form_->cbClipboard->font();
+    for (QCheckBox* box : {form_->cbClipboard, form_->cbMinimize, form_->cbBeep}) {
+      QCOMPARE(box->font(), font);
+      QCOMPARE(box->width(), box->sizeHint().width());
+      QVERIFY2(box->geometry().right() < form_->gbOptions->width(), qPrintable(box->text()));
+    }
+    QCOMPARE(font.letterSpacing(), 0.0);
+  }
+
   void WindowsTellScreenReadersWhatTheyAre() {
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form_.get());
     QVERIFY(window != nullptr);
