@@ -19,7 +19,9 @@
 
 #include "qt/Uabout.h"
 #include "qt/amount_edit.h"
+#include "qt/autostart.h"
 #include "qt/clipboard/desktop.h"
+#include "qt/instance.h"
 #include "qt/place.h"
 #include "qt/qt_timer.h"
 #include "window/texts.h"
@@ -81,6 +83,7 @@ TfrmForm1::TfrmForm1(std::unique_ptr<ClipboardTransport> clipboard, QWidget* par
   MainView& view = *this;
   form_ = std::make_unique<MainForm>(view, *watcher_);
   ConnectHandlers();
+  BuildTray();
   form_->FormCreate();
 }
 
@@ -218,6 +221,36 @@ void TfrmForm1::ConnectHandlers() {
   connect(TimerMinimize, &QTimer::timeout, this, [form] { form->TimerMinimizeTimer(); });
 }
 
+void TfrmForm1::BuildTray() {
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+  MainForm* form = form_.get();
+  tray_menu_ = std::make_unique<QMenu>();
+  tray_menu_->addAction(Utf8(texts::kTrayShow), this, [form] { form->TrayShowClick(); })
+      ->setObjectName("trayShow");
+  tray_watch_ = tray_menu_->addAction(Utf8(texts::kTrayWatch));
+  tray_watch_->setObjectName("trayWatch");
+  tray_watch_->setCheckable(true);
+  // triggered comes from the user's pick only, not from the state the menu is given.
+  connect(tray_watch_, &QAction::triggered, this, [form](bool on) { form->TrayWatchClick(on); });
+  tray_start_at_login_ = tray_menu_->addAction(Utf8(texts::kTrayStartAtLogin));
+  tray_start_at_login_->setObjectName("trayStartAtLogin");
+  tray_start_at_login_->setCheckable(true);
+  connect(tray_start_at_login_, &QAction::triggered, this,
+          [form](bool on) { form->TrayStartAtLoginClick(on); });
+  tray_menu_->addSeparator();
+  tray_menu_->addAction(Utf8(texts::kTrayExit), this, [form] { form->TrayExitClick(); })
+      ->setObjectName("trayExit");
+
+  tray_ = new QSystemTrayIcon(QIcon(":/images/icon.png"), this);
+  tray_->setObjectName("trayIcon");
+  tray_->setToolTip(QStringLiteral("Kwotomat"));
+  tray_->setContextMenu(tray_menu_.get());
+  connect(tray_, &QSystemTrayIcon::activated, this, [form](QSystemTrayIcon::ActivationReason why) {
+    if (why == QSystemTrayIcon::Trigger) form->TrayShowClick();
+  });
+  tray_->show();
+}
+
 QCheckBox* TfrmForm1::Box(Option option) const {
   switch (option) {
     case Option::kClipboard:
@@ -288,7 +321,9 @@ void TfrmForm1::ShowMessage(Message message, std::string_view text) {
   const bool notice = message == Message::kFocusOnlyNotice;
   QMessageBox box(notice ? QMessageBox::Information : QMessageBox::Warning,
                   Utf8(texts::kMessageTitle), Utf8(text), QMessageBox::Ok, this);
-  box.setObjectName(notice ? "focusOnlyNotice" : "settingsError");
+  box.setObjectName(notice                                ? "focusOnlyNotice"
+                    : message == Message::kAutostartError ? "autostartError"
+                                                          : "settingsError");
   CentreOver(&box, this);
   box.exec();
 }
@@ -309,6 +344,18 @@ void TfrmForm1::ShowAbout() {
 }
 
 void TfrmForm1::Close() { close(); }
+
+void TfrmForm1::Present() { kwotomat::Present(this); }
+
+void TfrmForm1::ShowTrayState(bool watching, bool starts_at_login) {
+  if (tray_ == nullptr) return;
+  tray_watch_->setChecked(watching);
+  tray_start_at_login_->setChecked(starts_at_login);
+}
+
+bool TfrmForm1::StartsAtLogin() const { return AutostartEntryExists(); }
+
+void TfrmForm1::SetStartsAtLogin(bool on) { SetAutostartEntry(on); }
 
 void TfrmForm1::closeEvent(QCloseEvent* event) {
   form_->FormClose();

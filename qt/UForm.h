@@ -8,8 +8,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -73,6 +75,8 @@ class TfrmForm1 : public QWidget, private MainView {
  private:
   void BuildControls();
   void ConnectHandlers();
+  // The tray icon and its menu, where the desktop has a tray.
+  void BuildTray();
   [[nodiscard]] QCheckBox* Box(Option option) const;
   [[nodiscard]] QTimer* TimerOf(FormTimer timer) const;
 
@@ -100,8 +104,17 @@ class TfrmForm1 : public QWidget, private MainView {
   void StopTimer(FormTimer timer) override;
   void ShowAbout() override;
   void Close() override;
+  void Present() override;
+  void ShowTrayState(bool watching, bool starts_at_login) override;
+  [[nodiscard]] bool StartsAtLogin() const override;
+  void SetStartsAtLogin(bool on) override;
 
   TfrmAbout* about_ = nullptr;
+  // Null where the desktop has no tray.
+  QSystemTrayIcon* tray_ = nullptr;
+  std::unique_ptr<QMenu> tray_menu_;
+  QAction* tray_watch_ = nullptr;
+  QAction* tray_start_at_login_ = nullptr;
   std::function<void()> beep_;
   // The watcher outlives the form, which works with it.
   std::unique_ptr<ClipboardWatcher> watcher_;

@@ -1,5 +1,6 @@
 #include "window/main_form.h"
 
+#include <filesystem>
 #include <system_error>
 
 #include "entry/entry.h"
@@ -12,8 +13,17 @@ namespace kwotomat {
 
 namespace {
 
-// What went wrong, in the user's language where the system provides it.
+// What went wrong, in the user's language where the system provides it, and where.
 std::string ErrorReason(const std::exception& error) {
+  if (const auto* file = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
+    const std::u8string path = file->path1().u8string();
+    std::string reason = file->code().message();
+    if (!path.empty()) {
+      reason += ": ";
+      reason.append(path.begin(), path.end());
+    }
+    return reason;
+  }
   if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
     return system->code().message();
   }
@@ -64,6 +74,8 @@ void MainForm::FormCreate() {
   if (view_.IsOn(Option::kMinimize)) view_.StartTimer(FormTimer::kMinimize, kMinimizeDelayMs);
   view_.StopTimer(FormTimer::kConvert);
   if (view_.IsOn(Option::kClipboard)) view_.StartTimer(FormTimer::kConvert, kWatchIntervalMs);
+
+  ShowTrayState();
 
   const bool was_empty = view_.AmountText().empty();
   view_.SetAmountText({});
@@ -147,6 +159,7 @@ void MainForm::cbClipboardClick() {
   } else {
     view_.StopTimer(FormTimer::kConvert);
   }
+  ShowTrayState();
   SaveOptions();
 }
 
@@ -163,6 +176,30 @@ void MainForm::OptionClick(Option option) {
     case Option::kBeep:
       return cbBeepClick();
   }
+}
+
+void MainForm::TrayShowClick() { view_.Present(); }
+
+void MainForm::TrayWatchClick(bool on) { view_.SetOn(Option::kClipboard, on); }
+
+void MainForm::TrayStartAtLoginClick(bool on) {
+  try {
+    view_.SetStartsAtLogin(on);
+  } catch (const std::exception& error) {
+    std::string text(texts::kCannotChangeAutostart);
+    text += ".\n\n";
+    text += ErrorReason(error);
+    text += '.';
+    view_.ShowMessage(Message::kAutostartError, text);
+  }
+  // The menu says what the desktop keeps, whatever became of the change.
+  ShowTrayState();
+}
+
+void MainForm::TrayExitClick() { btnExitClick(); }
+
+void MainForm::ShowTrayState() {
+  view_.ShowTrayState(view_.IsOn(Option::kClipboard), view_.StartsAtLogin());
 }
 
 void MainForm::btnAboutClick() { view_.ShowAbout(); }

@@ -23,7 +23,7 @@ inline constexpr int kMinimizeDelayMs = 33;
 
 enum class Option { kClipboard, kMinimize, kBeep };
 enum class FormTimer { kConvert, kMinimize };
-enum class Message { kSettingsError, kFocusOnlyNotice };
+enum class Message { kSettingsError, kFocusOnlyNotice, kAutostartError };
 
 // The controls of the main window, as the handlers see them. Reports go the other way:
 // the view calls the MainForm's handler when its control changes (see each call).
@@ -78,6 +78,18 @@ class MainView {
   virtual void ShowAbout() = 0;
   // Closes the window, which runs FormClose and ends the program's loop.
   virtual void Close() = 0;
+  // Brings the window to the front, restored if it is minimised.
+  virtual void Present() = 0;
+
+  // The tray icon's menu, where the desktop has a tray (nothing happens where it has none):
+  // its "Obserwuj schowek" and "Uruchamiaj po zalogowaniu" items. Each item the user picks
+  // runs its handler (TrayShowClick...).
+  virtual void ShowTrayState(bool watching, bool starts_at_login) = 0;
+  // Whether the desktop starts the program when the user logs in, as the desktop keeps it;
+  // and the change of it, which throws std::system_error or std::filesystem's error,
+  // naming the file, where it cannot be made.
+  [[nodiscard]] virtual bool StartsAtLogin() const = 0;
+  virtual void SetStartsAtLogin(bool on) = 0;
 };
 
 class MainForm {
@@ -104,6 +116,12 @@ class MainForm {
   void btnExitClick();
   // Whichever of the three boxes was clicked.
   void OptionClick(Option option);
+  // The tray icon's menu: the window, the watcher (the first option, kept in step both
+  // ways), start at login, the end.
+  void TrayShowClick();
+  void TrayWatchClick(bool on);
+  void TrayStartAtLoginClick(bool on);
+  void TrayExitClick();
 
   // The settings file, fixed at FormCreate.
   [[nodiscard]] const std::string& SettingsPath() const { return settings_path_; }
@@ -119,6 +137,7 @@ class MainForm {
   // Shows a settings error in a message box; during the start only the first one.
   void ReportSettingsError(std::string_view headline, const std::exception& error,
                            std::string_view consequence);
+  void ShowTrayState();
 
   MainView& view_;
   ClipboardWatcher& watcher_;

@@ -37,6 +37,14 @@ inline constexpr std::string_view kFocusOnlyNotice =
     "gdy przejdziesz do okna programu Kwotomat.";
 inline constexpr std::string_view kCannotReadSettings = "Nie można odczytać ustawień z pliku";
 inline constexpr std::string_view kCannotSaveSettings = "Nie można zapisać ustawień w pliku";
+inline constexpr std::string_view kCannotChangeAutostart =
+    "Nie można zmienić uruchamiania programu po zalogowaniu";
+
+// The tray icon's menu.
+inline constexpr std::string_view kTrayShow = "Pokaż okno";
+inline constexpr std::string_view kTrayWatch = "Obserwuj schowek";
+inline constexpr std::string_view kTrayStartAtLogin = "Uruchamiaj po zalogowaniu";
+inline constexpr std::string_view kTrayExit = "Zakończ";
 inline constexpr std::string_view kOptionsStayOff = "Opcje pozostają wyłączone.";
 
 }  // namespace kwotomat::texts

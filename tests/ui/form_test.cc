@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -136,6 +137,8 @@ class FormTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), form_->eWords);
     QVERIFY(!QFile::exists(settings_));
     QVERIFY(watchdog_->texts().isEmpty());
+    // Qt's offscreen platform has no tray: the window is all there is, as on such desktops.
+    QVERIFY(form_->findChild<QSystemTrayIcon*>() == nullptr);
   }
 
   void cannotBeResized() {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -229,6 +230,18 @@ class FakeView : public MainView {
     closed = true;
     form_->FormClose();
   }
+  void Present() override { ++presented; }
+  void ShowTrayState(bool watching, bool at_login) override {
+    tray_watching = watching;
+    tray_starts_at_login = at_login;
+  }
+  [[nodiscard]] bool StartsAtLogin() const override { return starts_at_login; }
+  void SetStartsAtLogin(bool on) override {
+    if (autostart_refused) {
+      throw std::system_error(std::make_error_code(std::errc::permission_denied), "autostart");
+    }
+    starts_at_login = on;
+  }
 
   struct TimerState {
     bool active = false;
@@ -251,6 +264,12 @@ class FakeView : public MainView {
   std::map<FormTimer, TimerState> timers;
   int about_shown = 0;
   bool closed = false;
+  int presented = 0;
+  bool tray_watching = false;
+  bool tray_starts_at_login = false;
+  // What the desktop keeps, and whether it refuses a change.
+  bool starts_at_login = false;
+  bool autostart_refused = false;
 
  private:
   enum class Focus { kNone, kAmount, kElsewhere };

@@ -309,6 +309,49 @@ TEST_F(MainFormTest, ExitClosesAndReleasesTheSettings) {
   EXPECT_EQ(ReadSetting(kBeepKey, "0"), "0");
 }
 
+TEST_F(MainFormTest, TrayWatchItemAndTheOptionAgreeBothWays) {
+  FakeWindow& w = Start();
+  EXPECT_FALSE(w.view.tray_watching);
+  w.form.TrayWatchClick(true);
+  EXPECT_TRUE(w.view.IsOn(Option::kClipboard));
+  EXPECT_TRUE(w.watcher.watching());
+  EXPECT_EQ(ReadSettings(), Options(true, false, false));
+  EXPECT_TRUE(w.view.tray_watching);
+  w.view.Click(Option::kClipboard);
+  EXPECT_FALSE(w.view.tray_watching);
+  EXPECT_FALSE(w.view.timers[FormTimer::kConvert].active);
+  w.form.TrayShowClick();
+  EXPECT_EQ(w.view.presented, 1);
+  w.form.TrayExitClick();
+  EXPECT_TRUE(w.view.closed);
+}
+
+TEST_F(MainFormTest, TrayStartAtLoginFollowsWhatTheDesktopKeeps) {
+  FakeWindow& w = Create();
+  EXPECT_FALSE(w.view.tray_starts_at_login);
+  w.form.TrayStartAtLoginClick(true);
+  EXPECT_TRUE(w.view.starts_at_login);
+  EXPECT_TRUE(w.view.tray_starts_at_login);
+  w.form.TrayStartAtLoginClick(false);
+  EXPECT_FALSE(w.view.tray_starts_at_login);
+  // A change the desktop refuses is told, and the menu shows what holds.
+  w.view.autostart_refused = true;
+  w.form.TrayStartAtLoginClick(true);
+  EXPECT_FALSE(w.view.tray_starts_at_login);
+  ASSERT_EQ(w.view.messages.size(), 1U);
+  EXPECT_EQ(w.view.messages[0].first, Message::kAutostartError);
+  EXPECT_NE(w.view.messages[0].second.find("po zalogowaniu"), std::string::npos);
+}
+
+TEST_F(MainFormTest, TrayShowsTheRestoredStateAtStart) {
+  WriteSettings(Options(true, false, false));
+  window_ = std::make_unique<FakeWindow>();
+  window_->view.starts_at_login = true;
+  window_->form.FormCreate();
+  EXPECT_TRUE(window_->view.tray_watching);
+  EXPECT_TRUE(window_->view.tray_starts_at_login);
+}
+
 // The watcher's ticks.
 class TickTest : public MainFormTest {
  protected:

@@ -1,0 +1,133 @@
+// The tray icon under a real tray (trayer, started by the test in the private X server of
+// with_display): its menu, the watcher item kept in step with the first option, start at
+// login through the desktop's autostart entry, and the end of the program.
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "qt/UForm.h"
+#include "tests/ui/fixture.h"
+
+using kwotomat::TfrmForm1;
+
+class TrayTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(config_.isValid());
+    qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+    tray_host_.start("trayer", {"--edge", "top", "--widthtype", "request"});
+    QVERIFY2(tray_host_.waitForStarted(), "trayer is missing");
+    QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+  }
+
+  void cleanupTestCase() {
+    tray_host_.kill();
+    tray_host_.waitForFinished(5000);
+  }
+
+  void init() {
+    folder_ = std::make_unique<kwotomat::testing::WorkingFolder>();
+    QVERIFY(folder_->entered());
+  }
+
+  void cleanup() {
+    form_.reset();
+    QFile::remove(AutostartEntry());
+    folder_.reset();
+  }
+
+  void iconSitsInTheTrayWithItsMenu() {
+    Start();
+    auto* icon = form_->findChild<QSystemTrayIcon*>("trayIcon");
+    QVERIFY(icon != nullptr);
+    QVERIFY(icon->isVisible());
+    // Docked: the tray gave it a place.
+    QTRY_VERIFY_WITH_TIMEOUT(!icon->geometry().isEmpty(), 5000);
+    QStringList items;
+    for (const QAction* action : icon->contextMenu()->actions()) items << action->text();
+    QCOMPARE(items, QStringList({"Pokaż okno", "Obserwuj schowek", "Uruchamiaj po zalogowaniu", "",
+                                 "Zakończ"}));
+  }
+
+  void watchItemAndTheOptionAgreeBothWays() {
+    Start();
+    QAction* watch = Item("trayWatch");
+    QVERIFY(!watch->isChecked());
+    watch->trigger();
+    QVERIFY(form_->cbClipboard->isChecked());
+    QVERIFY(form_->TimerConvert->isActive());
+    QCOMPARE(kwotomat::testing::ReadAll(folder_->SettingsFile()),
+             kwotomat::testing::Options(true, false, false));
+    form_->cbClipboard->click();
+    QVERIFY(!watch->isChecked());
+    QVERIFY(!form_->TimerConvert->isActive());
+  }
+
+  void startAtLoginIsTheAutostartEntry() {
+    Start();
+    QAction* start_at_login = Item("trayStartAtLogin");
+    QVERIFY(!start_at_login->isChecked());
+    start_at_login->trigger();
+    QVERIFY(start_at_login->isChecked());
+    QVERIFY(QFile::exists(AutostartEntry()));
+    QVERIFY(
+        kwotomat::testing::ReadAll(AutostartEntry()).contains("\nExec=kwotomat --user-config\n"));
+    QProcess validate;
+    validate.start("desktop-file-validate", {AutostartEntry()});
+    QVERIFY2(validate.waitForFinished(10000), "desktop-file-validate is missing");
+    QVERIFY2(validate.exitCode() == 0 && validate.readAll().isEmpty(),
+             qPrintable(validate.readAllStandardError()));
+
+    // The entry itself is the state: a new start reads it from there.
+    form_.reset();
+    Start();
+    QVERIFY(Item("trayStartAtLogin")->isChecked());
+    Item("trayStartAtLogin")->trigger();
+    QVERIFY(!QFile::exists(AutostartEntry()));
+    QVERIFY(!Item("trayStartAtLogin")->isChecked());
+  }
+
+  void exitEndsTheProgram() {
+    Start();
+    Item("trayExit")->trigger();
+    QVERIFY(!form_->isVisible());
+    // The loop ends with the last visible window that counts for it; the tray's own does not.
+    QVERIFY(QApplication::quitOnLastWindowClosed());
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+      QVERIFY2(!window->isVisible() || !window->testAttribute(Qt::WA_QuitOnClose),
+               qPrintable(window->metaObject()->className()));
+    }
+  }
+
+ private:
+  void Start() {
+    form_ = std::make_unique<TfrmForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+
+  QAction* Item(const char* name) const {
+    auto* icon = form_->findChild<QSystemTrayIcon*>("trayIcon");
+    return icon != nullptr ? icon->contextMenu()->findChild<QAction*>(name) : nullptr;
+  }
+
+  QString AutostartEntry() const {
+    return config_.filePath("autostart/pl.kwotomat.Kwotomat.desktop");
+  }
+
+  QTemporaryDir config_;
+  QProcess tray_host_;
+  std::unique_ptr<kwotomat::testing::WorkingFolder> folder_;
+  std::unique_ptr<TfrmForm1> form_;
+};
+
+QTEST_MAIN(TrayTest)
+#include "tray_test.moc"
