@@ -100,8 +100,7 @@ void TfrmForm1::BuildControls() {
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setWindowIcon(QIcon(":/images/icon.png"));
-  QFont window_font = font();
-  window_font.setPixelSize(11);
+  const QFont window_font = WindowFont(font());
   setFont(window_font);
 
   TimerConvert = new QTimer(this);
@@ -116,10 +115,10 @@ void TfrmForm1::BuildControls() {
   auto* image2 = Place<QLabel>(Panel1, "Image2", {456, 4, 32, 32});
   PlaceLine(this, "Bevel1", {0, 41, kClientWidth, 6});
   gbWords = Place<QGroupBox>(this, "gbWords", {10, 48, 385, 175});
-  // Three pixels wider than designed, so that the wider Linux fonts are not clipped.
-  auto* label1 = Place<QLabel>(gbWords, "Label1", {28, 22, 36, 17});
-  auto* label2 = Place<QLabel>(gbWords, "Label2", {10, 46, 42, 13});
-  PlaceLine(gbWords, "Bevel2", {52, 52, 307, 7});
+  // Wider than designed, so that the wider Linux fonts are not clipped.
+  auto* label1 = Place<QLabel>(gbWords, "Label1", {26, 22, 39, 17});
+  auto* label2 = Place<QLabel>(gbWords, "Label2", {10, 46, 44, 13});
+  PlaceLine(gbWords, "Bevel2", {55, 52, 304, 7});
   eWords = Place<AmountEdit>(gbWords, "eWords", {66, 20, 141, 21});
   mWords = Place<QPlainTextEdit>(gbWords, "mWords", {10, 66, 363, 99});
   btnOK = Place<QPushButton>(gbWords, "btnOK", {266, 18, 75, 25});
@@ -140,8 +139,7 @@ void TfrmForm1::BuildControls() {
   bold.setBold(true);
   Panel1->setFont(bold);
   Panel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  // Through QIcon, which takes the @2x picture on a doubled screen.
-  image2->setPixmap(QIcon(":/images/header.png").pixmap(image2->size()));
+  image2->setPixmap(Picture(":/images/header.png", image2));
 
   // The desktop's own style draws a group box's caption above its frame, which then runs
   // through the first check box; the classic style draws it on the frame's top line.
@@ -170,15 +168,15 @@ void TfrmForm1::BuildControls() {
   mClipboard->hide();
   mClipboard->setReadOnly(true);
   btnOK->setAccessibleDescription(Utf8(texts::kOkDescription));
-  btnOK->setIcon(QIcon(":/images/ok.png"));
+  SetGlyph(btnOK, ":/images/ok.png");
   btnOK->setText(Utf8(texts::kOkCaption));
   btnOK->setDefault(true);
   // A focused push button takes Enter for itself, as it takes Space; anywhere else in the
   // window Enter presses OK (see keyPressEvent).
-  btnAbout->setIcon(QIcon(":/images/about.png"));
+  SetGlyph(btnAbout, ":/images/about.png");
   btnAbout->setText(Utf8(texts::kAboutCaption));
   btnAbout->setAutoDefault(true);
-  btnExit->setIcon(QIcon(":/images/exit.png"));
+  SetGlyph(btnExit, ":/images/exit.png");
   btnExit->setText(Utf8(texts::kExitCaption));
   btnExit->setAutoDefault(true);
 
@@ -275,7 +273,9 @@ void TfrmForm1::SetTitles(std::string_view caption, std::string_view task_bar) {
 
 void TfrmForm1::SetHeader(std::string_view text) { Panel1->setText(Utf8(text)); }
 
-void TfrmForm1::FixClientSize(int width, int height) { setFixedSize(width, height); }
+void TfrmForm1::FixClientSize(int width, int height) {
+  setFixedSize(Scaled(width), Scaled(height));
+}
 
 char TfrmForm1::DecimalSeparator() const { return RegionalDecimalSeparator(); }
 

@@ -21,9 +21,7 @@ QString Utf8(std::string_view text) {
 
 TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   setObjectName("frmAbout");
-  QFont window_font = font();
-  window_font.setPixelSize(11);
-  setFont(window_font);
+  setFont(WindowFont(font()));
 
   PlaceLine(this, "Bevel1", {0, 0, kClientWidth, 7});
   auto* panel1 = Place<QFrame>(this, "Panel1", {8, 10, 322, 128});
@@ -32,13 +30,12 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
 
   panel1->setFrameShape(QFrame::Panel);
   panel1->setFrameShadow(QFrame::Sunken);
-  // Through QIcon, which takes the @2x picture on a doubled screen.
-  image1->setPixmap(QIcon(":/images/about_picture.png").pixmap(image1->size()));
+  image1->setPixmap(Picture(":/images/about_picture.png", image1));
   image1->setAccessibleName(Utf8(texts::kAboutPictureName));
   // A screen reader hears what the picture says to the eye.
   image1->setAccessibleDescription(Utf8(texts::kAboutPictureVersion) + Utf8(kVersion) + ". " +
                                    Utf8(texts::kAuthor) + ".");
-  btnOK->setIcon(QIcon(":/images/ok.png"));
+  SetGlyph(btnOK, ":/images/ok.png");
   btnOK->setText(Utf8(texts::kOkCaption));
   // Enter presses the default button; Esc rejects any QDialog, which also closes it.
   btnOK->setDefault(true);
@@ -52,7 +49,7 @@ void TfrmAbout::FormCreate() {
   // A dialog border: fixed size, no minimise or maximise box.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  setFixedSize(kClientWidth, kClientHeight);
+  setFixedSize(Scaled(kClientWidth), Scaled(kClientHeight));
   setModal(true);
   setWindowTitle(Utf8(texts::kAboutTitle));
 }

@@ -20,6 +20,13 @@ using kwotomat::TfrmForm1;
 
 namespace {
 
+// The desktop font's size against Qt's default, as KWOTOMAT_TEST_FONT_SCALE sets it.
+double FontScale() {
+  bool ok = false;
+  const double scale = qEnvironmentVariable("KWOTOMAT_TEST_FONT_SCALE").toDouble(&ok);
+  return ok ? scale : 1.0;
+}
+
 QString AccessibleName(QWidget* widget) {
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
   return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
@@ -49,6 +56,12 @@ class AccessTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() {
+    QFont font = QApplication::font();
+    font.setPointSizeF(9.0 * FontScale());
+    QApplication::setFont(font);
+  }
+
   void init() {
     folder_ = std::make_unique<kwotomat::testing::WorkingFolder>();
     QVERIFY(folder_->entered());
@@ -97,6 +110,32 @@ class AccessTest : public QObject {
       QVERIFY2(box->geometry().right() < form_->gbOptions->width(), qPrintable(box->text()));
     }
     QCOMPARE(font.letterSpacing(), 0.0);
+  }
+
+  // With the desktop's font, larger or not: the window grows in proportion to it, and no
+  // label's or check box's text is cut.
+  void WindowFollowsTheFontAndCutsNoText() {
+    const double scale = FontScale();
+    QCOMPARE(form_->size(), QSize(qRound(506 * scale), qRound(318 * scale)));
+    TfrmAbout about(form_.get());
+    QCOMPARE(about.size(), QSize(qRound(426 * scale), qRound(146 * scale)));
+    for (QWidget* window : {static_cast<QWidget*>(form_.get()), static_cast<QWidget*>(&about)}) {
+      for (QWidget* widget : window->findChildren<QWidget*>()) {
+        const auto* label = qobject_cast<QLabel*>(widget);
+        const bool text =
+            (label != nullptr && !label->text().isEmpty() && label->objectName() != "Panel1") ||
+            qobject_cast<QCheckBox*>(widget) != nullptr;
+        if (!text) continue;
+        const QSize hint = widget->sizeHint();
+        QVERIFY2(hint.width() <= widget->width() && hint.height() <= widget->height() + 2,
+                 qPrintable(QStringLiteral("%1: %2x%3 in %4x%5")
+                                .arg(widget->objectName())
+                                .arg(hint.width())
+                                .arg(hint.height())
+                                .arg(widget->width())
+                                .arg(widget->height())));
+      }
+    }
   }
 
   void WindowsTellScreenReadersWhatTheyAre() {
