@@ -240,7 +240,9 @@ class WatchTest : public QObject {
     QFETCH(QStringList, owner);
     QFETCH(QString, pasted);
     Start("Clipboard=1\r\n");
-    QTRY_VERIFY(!form_->Watcher().Pending());
+    // What the clipboard held before may belong to a program still busy sending a large
+    // text to a window of an earlier test, now gone: the start's read of it is given up.
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Watcher().Pending(), kwotomat::kReadTimeoutMs + 2000);
     const int fetches = form_->Watcher().reads();
     StartOwner(QStringList{"serve"} + owner);
     QTRY_VERIFY_WITH_TIMEOUT(form_->Watcher().reads() > fetches && !form_->Watcher().Pending(),
@@ -297,7 +299,7 @@ class WatchTest : public QObject {
 
   void lateOwnerIsGivenUpOnce() {
     Start("Clipboard=1\r\n");
-    QTRY_VERIFY(!form_->Watcher().Pending());
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Watcher().Pending(), kwotomat::kReadTimeoutMs + 2000);
     kwotomat::ClipboardWatcher& watcher = form_->Watcher();
     const int revision = watcher.revision();
     const int reads = watcher.reads();
