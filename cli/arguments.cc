@@ -16,9 +16,10 @@ namespace {
 [[nodiscard]] bool IsAmountStart(char c) { return IsDigit(c) || IsSeparator(c); }
 
 // Only an argument whose "-" is followed by something that cannot start an amount is an
-// option, so that a negative number and "-" alone are amounts.
+// option, so that a negative number and "-" alone are amounts; so is "- " and what follows,
+// the way a negative amount in words starts.
 [[nodiscard]] bool IsOption(std::string_view arg) {
-  return arg.size() >= 2 && arg[0] == '-' && !IsAmountStart(arg[1]);
+  return arg.size() >= 2 && arg[0] == '-' && !IsAmountStart(arg[1]) && arg[1] != ' ';
 }
 
 // The argument as it goes into a message: quoted, its control bytes escaped.
@@ -92,7 +93,10 @@ constexpr std::array<ValuedOption, 3> kValuedOptions = {{
 // The help text around the list of currencies, which comes from the currency table.
 constexpr std::string_view kHelpHead =
     "Użycie: slownie [OPCJE] [KWOTA...]\n"
-    "Zapisuje kwoty słownie, np. „12,50” jako „dwanaście złotych i pięćdziesiąt groszy”.\n"
+    "        slownie --parse [OPCJE] [SŁOWNIE...]\n"
+    "        slownie --check [OPCJE] [KWOTA<TAB>SŁOWNIE...]\n"
+    "Zapisuje kwoty słownie, np. „12,50” jako „dwanaście złotych i pięćdziesiąt groszy”,\n"
+    "odczytuje kwoty zapisane słownie i sprawdza, czy słowa mówią to co cyfry.\n"
     "\n"
     "Bez kwot w argumentach czyta standardowe wejście, jedną kwotę w wierszu, aż do\n"
     "jego końca, i odpowiada na każdy wiersz, gdy tylko go przeczyta. Każdej kwocie\n"
@@ -119,19 +123,31 @@ constexpr std::string_view kHelpTail =
     "                                i inne znaki („nr 123-456” to 123456)\n"
     "                                i przyjmuje jeden separator dziesiętny (zob. -d)\n"
     "  -d, --decimal-separator=ZNAK  separator dziesiętny przy --lenient, „,” lub „.”;\n"
-    "                                domyślnie ten z ustawień regionalnych\n"
+    "                                domyślnie ten z ustawień regionalnych; przy\n"
+    "                                --parse i --check ten w odpowiedziach, domyślnie „,”\n"
     "      --tsv                     zamiast słów cztery pola rozdzielone tabulatorem:\n"
     "                                wpis, wpis uporządkowany, 1 dla kwoty lub 0,\n"
-    "                                słownie lub prośba o poprawną kwotę\n"
+    "                                słownie lub prośba o poprawną kwotę;\n"
+    "                                przy --parse: wpis, kwota, 1 lub 0, kod waluty\n"
+    "  -p, --parse                   odwrotnie: każdy wpis to kwota słownie (każda\n"
+    "                                waluta i postać, z polskimi znakami lub bez),\n"
+    "                                a odpowiedź to kwota cyframi, np. „1234,56”;\n"
+    "                                przy --lenient słowa w złej formie dają tylko\n"
+    "                                ostrzeżenie\n"
+    "      --check                   każdy wpis to „kwota<TAB>słownie”; odpowiedź to\n"
+    "                                „zgodne” albo „niezgodne<TAB>cyfry<TAB>słownie”\n"
+    "                                z obiema kwotami cyframi\n"
     "  -h, --help                    wyświetla tę pomoc i kończy\n"
     "      --version                 wyświetla wersję i kończy\n"
     "      --                        kończy opcje; dalej są same kwoty\n"
     "\n"
-    "Argument zaczynający się od „-” i cyfry, „.” lub „,” jest kwotą ujemną, nie opcją.\n"
+    "Argument zaczynający się od „-” i cyfry, „.”, „,” lub odstępu („- pięć euro”)\n"
+    "jest kwotą ujemną, nie opcją.\n"
     "W polach --tsv ukośnik wsteczny jest zapisany jako \\\\, tabulator jako \\t,\n"
     "CR jako \\r, a każdy inny bajt sterujący jako \\xHH.\n"
     "\n"
-    "Kod wyjścia: 0, gdy wszystkie wpisy są kwotami; 1, gdy któryś nie jest;\n"
+    "Kod wyjścia: 0, gdy wszystkie wpisy są kwotami (przy --check: zgodnymi);\n"
+    "1, gdy któryś nie jest (przy --check: także gdy kwoty się różnią);\n"
     "2 przy błędzie w wywołaniu albo przy błędzie odczytu lub zapisu.\n";
 
 }  // namespace
@@ -172,7 +188,8 @@ std::variant<Options, UsageError> ParseArguments(std::span<const std::string_vie
       continue;
     }
     const bool is_flag = name == "-h" || name == "--help" || name == "--version" ||
-                         name == "--tsv" || name == "--capital" || name == "--lenient";
+                         name == "--tsv" || name == "--capital" || name == "--lenient" ||
+                         name == "-p" || name == "--parse" || name == "--check";
     if (!is_flag) return UsageError{"nieznana opcja " + Quoted(name)};
     if (attached) return UsageError{"opcja " + Quoted(name) + " nie przyjmuje wartości"};
     if (name == "--tsv") {
@@ -181,10 +198,19 @@ std::variant<Options, UsageError> ParseArguments(std::span<const std::string_vie
       options.spell.capital = true;
     } else if (name == "--lenient") {
       options.lenient = true;
+    } else if (name == "-p" || name == "--parse" || name == "--check") {
+      const Action action = name == "--check" ? Action::kCheck : Action::kParse;
+      if (options.action != Action::kConvert && options.action != action) {
+        return UsageError{"opcje „--parse” i „--check” wykluczają się"};
+      }
+      options.action = action;
     } else {
       options.action = name == "--version" ? Action::kVersion : Action::kHelp;
       return options;
     }
+  }
+  if (options.action == Action::kCheck && options.tsv) {
+    return UsageError{"opcja „--check” nie działa z „--tsv”: jej wiersze już mają pola"};
   }
   return options;
 }

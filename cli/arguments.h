@@ -13,16 +13,19 @@
 
 namespace kwotomat::cli {
 
-enum class Action { kConvert, kHelp, kVersion };
+// kConvert: amounts to words; kParse: words to amounts; kCheck: "amount<TAB>words" lines
+// to whether the two agree.
+enum class Action { kConvert, kParse, kCheck, kHelp, kVersion };
 
 struct Options {
   Action action = Action::kConvert;
   // Four tab-separated fields per entry instead of the words alone.
   bool tsv = false;
-  // The separator given with -d, which only the lenient reading uses; unset means the
-  // locale's.
+  // The separator given with -d: the one the lenient reading accepts (unset: the
+  // locale's), and the one amounts are written with by --parse and --check (unset: ",").
   std::optional<char> separator;
-  // The window's forgiving reading instead of the strict one.
+  // The window's forgiving reading instead of the strict one; with --parse and --check,
+  // words in a wrong form read with a warning.
   bool lenient = false;
   // Currency, format and capital letter.
   SpellOptions spell;
@@ -37,10 +40,11 @@ struct UsageError {
 };
 
 // Reads the arguments after the program name. Options may stand anywhere before "--";
-// an argument of "-" alone or of "-" followed by a digit, "." or "," is an amount. The
+// an argument of "-" alone or of "-" followed by a digit, ".", "," or a blank is an amount. The
 // options with a value (-d, -c, -f) take it attached ("-cEUR", "--currency=EUR") or as the
 // next argument; a later one wins over an earlier one.
-// -h/--help and --version win over whatever follows them.
+// -h/--help and --version win over whatever follows them; --parse and --check exclude each
+// other, and --check excludes --tsv.
 [[nodiscard]] std::variant<Options, UsageError> ParseArguments(
     std::span<const std::string_view> args);
 

@@ -12,6 +12,7 @@
 #include "cli/tsv.h"
 #include "entry/entry.h"
 #include "io/fd.h"
+#include "kwotomat/kwotomat.h"
 
 namespace kwotomat::cli {
 
@@ -80,12 +81,15 @@ class Converter {
   Converter(Output& out, int err_fd, const Options& options, char separator)
       : out_(out),
         err_fd_(err_fd),
+        action_(options.action),
         tsv_(options.tsv),
         lenient_(options.lenient),
         separator_(separator),
         spell_(options.spell) {}
 
   void Entry(std::string_view raw, const Place& place) {
+    if (action_ == Action::kParse) return ParseEntry(raw, place);
+    if (action_ == Action::kCheck) return CheckEntry(raw, place);
     StrictAmount strict;
     if (lenient_) {
       ProcessEntryInto(raw, separator_, spell_, result_);
@@ -108,7 +112,7 @@ class Converter {
 
   void TooLong(const Place& place) {
     if (tsv_) {
-      Record("", "", false, kEntryPrompt);
+      Record("", "", false, action_ == Action::kParse ? "" : kEntryPrompt);
     } else {
       out_.Append("\n");
     }
@@ -118,6 +122,56 @@ class Converter {
   [[nodiscard]] bool all_valid() const { return all_valid_; }
 
  private:
+  // Words back to digits; under --tsv the entry, the amount, 1 or 0 and the currency code.
+  void ParseEntry(std::string_view raw, const Place& place) {
+    const Parsed parsed = Parse(raw, ParseOptions{lenient_});
+    Warn(place, parsed.warnings);
+    const std::string amount = parsed.ok ? AmountText(parsed.amount, separator_) : "";
+    if (tsv_) {
+      Record(raw, amount, parsed.ok, parsed.ok ? CurrencyCode(parsed.currency) : "");
+    } else {
+      out_.Append(amount);
+      out_.Append("\n");
+    }
+    if (!parsed.ok) {
+      Invalid(place, "„" + EscapeField(raw) + "” nie jest kwotą słownie: " + parsed.reason);
+    }
+  }
+
+  // "amount<TAB>words": "zgodne", or "niezgodne" and the two amounts, tab-separated.
+  void CheckEntry(std::string_view raw, const Place& place) {
+    const std::size_t tab = raw.find('\t');
+    if (tab == std::string_view::npos) {
+      out_.Append("\n");
+      Invalid(place, "„" + EscapeField(raw) + "”: brak tabulatora między kwotą a słowami");
+      return;
+    }
+    const CheckResult result =
+        Check(raw.substr(0, tab), raw.substr(tab + 1), ParseOptions{lenient_});
+    if (!result.ok) {
+      out_.Append("\n");
+      Invalid(place, result.reason);
+      return;
+    }
+    if (result.equal) {
+      out_.Append("zgodne\n");
+      return;
+    }
+    all_valid_ = false;
+    out_.Append("niezgodne\t");
+    out_.Append(AmountText(result.digits, separator_));
+    out_.Append("\t");
+    out_.Append(AmountText(result.words, separator_));
+    out_.Append("\n");
+  }
+
+  void Warn(const Place& place, const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings) {
+      Complain(err_fd_, std::string(place.kind) + ' ' + std::to_string(place.number) +
+                            ": ostrzeżenie: " + warning);
+    }
+  }
+
   // Every field is escaped on its way into the output buffer; the words and the prompt
   // hold no control bytes, but escaping keeps every field alike.
   void Record(std::string_view entry, std::string_view normalized, bool valid,
@@ -142,6 +196,7 @@ class Converter {
 
   Output& out_;
   int err_fd_;
+  Action action_;
   bool tsv_;
   bool lenient_;
   char separator_;
@@ -201,9 +256,13 @@ int RunSlownie(std::span<const std::string_view> args, char locale_separator, St
       case Action::kVersion:
         out.Append(VersionText());
         break;
-      case Action::kConvert: {
-        Converter converter(out, streams.err, options,
-                            options.separator.value_or(locale_separator));
+      case Action::kConvert:
+      case Action::kParse:
+      case Action::kCheck: {
+        // Amounts that slownie writes do not depend on the locale: a script reads them.
+        const char separator =
+            options.separator.value_or(options.action == Action::kConvert ? locale_separator : ',');
+        Converter converter(out, streams.err, options, separator);
         if (options.amounts.empty()) {
           ConvertStream(streams.in, out, converter);
         } else {

@@ -71,6 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"--decimal-separator", "."}, kConvert, false, '.', {}},
                     ParseCase{{"-d", ",", "-d."}, kConvert, false, '.', {}}));
 
+INSTANTIATE_TEST_SUITE_P(
+    ParseAndCheck, ParseArgumentsTable,
+    testing::Values(
+        ParseCase{{"-p", "dwa złote"}, Action::kParse, false, std::nullopt, {"dwa złote"}},
+        ParseCase{{"--parse", "--tsv", "--parse"}, Action::kParse, true, std::nullopt, {}},
+        ParseCase{{"--check", "-d."}, Action::kCheck, false, '.', {}}));
+
 // Help and version end the reading, so nothing after them can fail.
 INSTANTIATE_TEST_SUITE_P(
     HelpAndVersion, ParseArgumentsTable,
@@ -150,6 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--format"}, "opcja „--format” wymaga wartości words, fraction lub abbr"},
         UsageCase{{"--cur=EUR"}, "nieznana opcja „--cur”"},
         UsageCase{{"--help="}, "opcja „--help” nie przyjmuje wartości"},
+        UsageCase{{"-p", "--check"}, "opcje „--parse” i „--check” wykluczają się"},
+        UsageCase{{"--check", "--tsv"},
+                  "opcja „--check” nie działa z „--tsv”: jej wiersze już mają pola"},
         // Control bytes reach the terminal escaped.
         UsageCase{{"-\x1b[2J"}, "nieznana opcja „-\\x1b[2J”"}));
 

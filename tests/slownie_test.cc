@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -26,7 +27,9 @@
 
 #include "cli/tsv.h"
 #include "entry/entry.h"
+#include "kwotomat/kwotomat.h"
 #include "kwotomat/version.h"
+#include "spell/phrases.h"
 #include "tests/portable.h"
 
 namespace kwotomat::cli {
@@ -382,6 +385,66 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "slownie: opcja „-f” wymaga wartości words, fraction lub abbr\n"},
         CommandCase{{"--capital=1"}, "", 2, "", "„--capital” nie przyjmuje wartości"}));
+
+// Words back to digits, and words checked against digits.
+INSTANTIATE_TEST_SUITE_P(
+    ParseAndCheck, CommandTable,
+    testing::Values(
+        CommandCase{{"-p", "jeden tysiąc dwieście trzydzieści cztery złote 56/100", "- pięć euro"},
+                    "",
+                    0,
+                    "1234,56\n-5,00\n",
+                    ""},
+        CommandCase{{"--parse", "-d."}, "dwa dolary i pięć centów\r\n", 0, "2.05\n", ""},
+        CommandCase{{"--parse", "--tsv"},
+                    "dwie korony\ndwa złotych\n",
+                    1,
+                    "dwie korony\t2,00\t1\tCZK\ndwa złotych\t\t0\t\n",
+                    "slownie: wiersz 2: „dwa złotych” nie jest kwotą słownie: „złotych” w złej "
+                    "formie, powinno być „złote” (słowo 2, bajt 4)\n"},
+        CommandCase{{"--parse", "--lenient"},
+                    "dwa złotych\n",
+                    0,
+                    "2,00\n",
+                    "slownie: wiersz 1: ostrzeżenie: „złotych” w złej formie"},
+        CommandCase{{"--check"},
+                    "12,50\tdwanaście złotych i pięćdziesiąt groszy\n"
+                    "12,05\tdwanaście złotych i pięćdziesiąt groszy\n",
+                    1,
+                    "zgodne\nniezgodne\t12,05\t12,50\n",
+                    ""},
+        CommandCase{{"--check"},
+                    "12,50 dwanaście złotych\n1\tjeden\n",
+                    1,
+                    "\n\n",
+                    "slownie: wiersz 1: „12,50 dwanaście złotych”: brak tabulatora między kwotą "
+                    "a słowami\nslownie: wiersz 2: kwota słownie: brak nazwy waluty"}));
+
+// A file of lines to check with disagreements planted among them: exactly those are
+// reported, each with its two amounts, and the exit status says some differ.
+TEST_F(SlownieTest, CheckReportsExactlyThePlantedDisagreements) {
+  std::mt19937_64 random(22);
+  std::string input;
+  std::string expected;
+  for (int line = 1; line <= 3000; ++line) {
+    const std::uint64_t whole = random() % 1'000'000'000'000;
+    const auto subunits = static_cast<unsigned>(random() % 100);
+    const bool planted = line % 100 == 37;
+    const std::uint64_t said = planted ? whole + 1000 : whole;
+    input += std::to_string(whole) + "," + std::to_string(subunits / 10) +
+             std::to_string(subunits % 10) + "\t";
+    AppendPhrase(said, subunits, SpellOptions{}, input);
+    input += "\n";
+    const Amount digits{false, whole, subunits};
+    expected += planted ? "niezgodne\t" + AmountText(digits) + "\t" +
+                              AmountText({false, said, subunits}) + "\n"
+                        : "zgodne\n";
+  }
+  const Outcome outcome = Run({"--check"}, input);
+  EXPECT_EQ(outcome.status, 1) << outcome.err;
+  EXPECT_EQ(outcome.out, expected);
+  EXPECT_EQ(outcome.err, "");
+}
 
 // The strict rule reads both separators in every locale; only --lenient follows it.
 TEST_F(SlownieTest, StrictRuleIsTheSameInEveryLocale) {

@@ -11,9 +11,11 @@
 // Nothing here throws on any input, and every function may be called from any thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kwotomat/export.h"
 #include "kwotomat/options.h"
@@ -41,6 +43,68 @@ struct Conversion {
 // 999 999 999 999 999 or `subunits` above 99.
 [[nodiscard]] KWOTOMAT_EXPORT Conversion Spell(std::uint64_t whole, unsigned subunits,
                                                const SpellOptions& options = {});
+
+// An amount as digits say it: sign, whole units and subunits (hundredths, 0 to 99).
+struct Amount {
+  bool negative = false;
+  std::uint64_t whole = 0;
+  unsigned subunits = 0;
+
+  friend bool operator==(const Amount& a, const Amount& b) {
+    return a.negative == b.negative && a.whole == b.whole && a.subunits == b.subunits;
+  }
+  friend bool operator!=(const Amount& a, const Amount& b) { return !(a == b); }
+};
+
+struct ParseOptions {
+  // Accepts words in a wrong grammatical form ("dwa złotych", "jeden korona"), as OCR
+  // and hand-typed text have them, and notes each in `warnings` instead of refusing.
+  bool lenient = false;
+};
+
+struct Parsed {
+  // True when the words are one amount; then `amount`, `currency` and `format` say what
+  // they read, else `reason` says in Polish why not, naming the first word that could not
+  // be placed, and `offset` (its UTF-8 byte offset) and `word` (its number, from 1) point
+  // at it; at the end of the text `offset` is the text's size.
+  bool ok = false;
+  Amount amount;
+  Currency currency = Currency::kPln;
+  Format format = Format::kWords;
+  std::string reason;
+  std::size_t offset = 0;
+  std::size_t word = 0;
+  // Under ParseOptions::lenient, one Polish note per word in a wrong form.
+  std::vector<std::string> warnings;
+};
+
+// Reads a phrase in words back to its amount: everything Spell writes, in every currency,
+// format and letter case, with or without "- "; "tysiąc" as well as "jeden tysiąc"; any
+// letter case, Polish letters with or without their diacritics ("piecdziesiat"); any run
+// of blanks, line breaks, U+00A0 or U+202F between words; "i", "," or nothing before the
+// subunits; subunits in words or as "NN/100"; "zł", "gr" and the currency codes as
+// abbreviations. Refuses a word in a wrong form, numbers or scales out of order, a
+// subunit word of another currency, and anything after the amount.
+[[nodiscard]] KWOTOMAT_EXPORT Parsed Parse(std::string_view words,
+                                           const ParseOptions& options = {});
+
+struct CheckResult {
+  // True when both the digits (read by Convert's strict rule) and the words (read by
+  // Parse) are amounts; else `reason` says in Polish which is not, and why.
+  bool ok = false;
+  // True when both read and say the same amount.
+  bool equal = false;
+  Amount digits;
+  Amount words;
+  std::string reason;
+};
+
+// Whether the words say the amount that the digits do: the check of a "słownie" line.
+[[nodiscard]] KWOTOMAT_EXPORT CheckResult Check(std::string_view amount, std::string_view words,
+                                                const ParseOptions& options = {});
+
+// The amount in digits, "-1234,56", with `separator` before the two subunit digits.
+[[nodiscard]] KWOTOMAT_EXPORT std::string AmountText(const Amount& amount, char separator = ',');
 
 // The version of the library that the program runs with, which may be newer than the
 // kVersion of the headers it was compiled with.

@@ -1,0 +1,632 @@
+// Phrases in words read back to their amounts, and the check of words against digits.
+// Every word is looked up in a table built from the speller's own (spell/words.h), so the
+// reader knows exactly the words the speller writes, and a new currency needs nothing here.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "entry/entry.h"
+#include "kwotomat/kwotomat.h"
+#include "spell/grammar.h"
+#include "spell/words.h"
+#include "text/text.h"
+
+namespace kwotomat {
+
+namespace {
+
+// The longest word the tables hold, folded, is 16 bytes ("dziewiecdziesiat"); anything
+// longer cannot be one of them.
+constexpr std::size_t kMaxFoldedBytes = 24;
+
+// The ASCII letter a Polish letter with a diacritic, in either case, is read as: OCR and
+// older systems drop the marks, and a capital may stand anywhere. 0 for any other
+// character.
+[[nodiscard]] constexpr char Folded(char32_t code_point) {
+  switch (code_point) {
+    case U'ą':
+    case U'Ą':
+      return 'a';
+    case U'ć':
+    case U'Ć':
+      return 'c';
+    case U'ę':
+    case U'Ę':
+      return 'e';
+    case U'ł':
+    case U'Ł':
+      return 'l';
+    case U'ń':
+    case U'Ń':
+      return 'n';
+    case U'ó':
+    case U'Ó':
+      return 'o';
+    case U'ś':
+    case U'Ś':
+      return 's';
+    case U'ź':
+    case U'Ź':
+    case U'ż':
+    case U'Ż':
+      return 'z';
+    default:
+      return 0;
+  }
+}
+
+// A word as the tables are keyed: ASCII lower case, Polish letters without their marks,
+// zeros after its end, so that two keys compare as one block of fixed size.
+struct Key {
+  std::array<char, kMaxFoldedBytes> bytes{};
+  std::size_t size = 0;
+
+  [[nodiscard]] bool empty() const { return size == 0; }
+  friend bool operator==(const Key& a, const Key& b) {
+    return a.size == b.size && a.bytes == b.bytes;
+  }
+};
+
+// The key of a word; empty when it cannot be a word of the tables (too long, or a
+// character no word holds).
+[[nodiscard]] Key FoldWord(std::string_view word) {
+  Key key;
+  for (std::size_t pos = 0; pos < word.size();) {
+    if (key.size == key.bytes.size()) return {};
+    const auto byte = static_cast<unsigned char>(word[pos]);
+    if (byte < 0x80) {
+      key.bytes[key.size++] = AsciiLower(word[pos]);
+      ++pos;
+      continue;
+    }
+    // Every Polish letter with a mark is two bytes in UTF-8.
+    if (pos + 1 >= word.size() || (byte & 0xE0) != 0xC0) return {};
+    const auto next = static_cast<unsigned char>(word[pos + 1]);
+    if ((next & 0xC0) != 0x80) return {};
+    const char ascii = Folded(static_cast<char32_t>(((byte & 0x1Fu) << 6) | (next & 0x3Fu)));
+    if (ascii == 0) return {};
+    key.bytes[key.size++] = ascii;
+    pos += 2;
+  }
+  return key;
+}
+
+// The tables' words carry the blank that joins them; the reader compares without it.
+[[nodiscard]] std::string_view Bare(std::string_view word) {
+  return !word.empty() && word.back() == ' ' ? word.substr(0, word.size() - 1) : word;
+}
+
+// Where a number word stands in its group of three: a group reads hundreds, then tens,
+// then units, and a teen fills both tens and units.
+enum class Place { kHundreds, kTens, kTeen, kUnits };
+enum class Kind { kNumber, kZero, kScale, kAnd };
+
+struct NumberWord {
+  Kind kind = Kind::kNumber;
+  Place place = Place::kUnits;
+  unsigned value = 0;
+  // For a scale word: its index in ScaleWords and the form index it has.
+  std::size_t scale = 0;
+  std::size_t form = 0;
+  // For "jeden"/"jedna"/"jedno" and "dwa"/"dwie": the gender the word is for.
+  Gender gender = Gender::kMasculine;
+};
+
+// What a currency word is: the currency word in some forms, its subunit word, or an
+// abbreviation that stands for the currency word.
+enum class Role { kUnit, kSubunit, kAbbreviation };
+
+struct CurrencyWord {
+  Currency currency;
+  Role role;
+  // Bit i set when the word is form index i; euro is all three.
+  unsigned forms;
+};
+
+// The subunit abbreviation of złoty, which the fraction formats do not write but people do.
+constexpr std::string_view kGroszAbbreviation = "gr";
+
+// Every word a phrase may hold, by its folded text: what it is as a number word, and as
+// the words of which currencies ("cent" is the euro's and the dollar's). Looked up once per
+// word, in a table of open addressing sized so that most words take one probe.
+struct Entry {
+  Key folded;
+  std::optional<NumberWord> number;
+  std::vector<CurrencyWord> currency_words;
+};
+
+constexpr std::size_t kSlots = 512;
+
+class WordTable {
+ public:
+  WordTable() {
+    for (unsigned digit = 1; digit <= 9; ++digit) {
+      const auto& words = DigitWords[digit - 1];
+      AddNumber(words[kHundreds - 1], {Kind::kNumber, Place::kHundreds, 100 * digit, 0, 0, {}});
+      AddNumber(words[kTens - 1], {Kind::kNumber, Place::kTens, 10 * digit, 0, 0, {}});
+      AddNumber(words[kTeen - 1], {Kind::kNumber, Place::kTeen, 10 + digit, 0, 0, {}});
+      AddNumber(words[kUnits - 1], {Kind::kNumber, Place::kUnits, digit, 0, 0, Gender::kMasculine});
+    }
+    AddNumber(OneWords[static_cast<std::size_t>(Gender::kFeminine)],
+              {Kind::kNumber, Place::kUnits, 1, 0, 0, Gender::kFeminine});
+    AddNumber(OneWords[static_cast<std::size_t>(Gender::kNeuter)],
+              {Kind::kNumber, Place::kUnits, 1, 0, 0, Gender::kNeuter});
+    AddNumber(kFeminineTwo, {Kind::kNumber, Place::kUnits, 2, 0, 0, Gender::kFeminine});
+    AddNumber(kZeroWord, {Kind::kZero, Place::kUnits, 0, 0, 0, {}});
+    AddNumber(kAndWord, {Kind::kAnd, Place::kUnits, 0, 0, 0, {}});
+    // Scale 0 is the złoty, a currency word.
+    for (std::size_t scale = 1; scale < ScaleWords.size(); ++scale) {
+      for (std::size_t form = 0; form < 3; ++form) {
+        AddNumber(ScaleWords[scale][form], {Kind::kScale, Place::kUnits, 0, scale, form, {}});
+      }
+    }
+    for (const CurrencyWords& row : Currencies) {
+      for (unsigned form = 0; form < 3; ++form) {
+        AddCurrency(row.unit[form], {row.currency, Role::kUnit, 1u << form});
+        AddCurrency(row.subunit[form], {row.currency, Role::kSubunit, 1u << form});
+      }
+      AddCurrency(row.abbreviation, {row.currency, Role::kAbbreviation, 7});
+      AddCurrency(row.code, {row.currency, Role::kAbbreviation, 7});
+    }
+    AddCurrency(kGroszAbbreviation, {Currency::kPln, Role::kSubunit, 7});
+  }
+
+  // The entry of a folded word, or null.
+  [[nodiscard]] const Entry* Find(const Key& folded) const {
+    if (folded.empty()) return nullptr;
+    for (std::size_t slot = Hash(folded) % kSlots;; slot = (slot + 1) % kSlots) {
+      const Entry* entry = slots_[slot];
+      if (entry == nullptr || entry->folded == folded) return entry;
+    }
+  }
+
+ private:
+  // The length and the first and last bytes tell the words of the table apart well
+  // enough, and cost the same for any word.
+  [[nodiscard]] static std::size_t Hash(const Key& folded) {
+    const auto at = [&folded](std::size_t i) {
+      return static_cast<std::size_t>(static_cast<unsigned char>(folded.bytes[i]));
+    };
+    const std::size_t n = folded.size;
+    const std::size_t mixed = (n * 0x9E37u) ^ (at(0) << 8) ^ at(n / 2) * 0x2Fu ^ (at(n - 1) << 4) ^
+                              (at(n > 1 ? n - 2 : 0) * 0x3D1u);
+    return mixed ^ (mixed >> 9);
+  }
+
+  Entry& At(std::string_view word) {
+    const Key folded = FoldWord(Bare(word));
+    std::size_t slot = Hash(folded) % kSlots;
+    for (; slots_[slot] != nullptr; slot = (slot + 1) % kSlots) {
+      if (slots_[slot]->folded == folded) return *slots_[slot];
+    }
+    entries_.push_back(std::make_unique<Entry>());
+    entries_.back()->folded = folded;
+    slots_[slot] = entries_.back().get();
+    return *entries_.back();
+  }
+
+  void AddNumber(std::string_view word, const NumberWord& number) { At(word).number = number; }
+
+  void AddCurrency(std::string_view word, const CurrencyWord& currency_word) {
+    for (CurrencyWord& known : At(word).currency_words) {
+      if (known.currency == currency_word.currency && known.role == currency_word.role) {
+        known.forms |= currency_word.forms;
+        return;
+      }
+    }
+    At(word).currency_words.push_back(currency_word);
+  }
+
+  std::vector<std::unique_ptr<Entry>> entries_;
+  std::array<Entry*, kSlots> slots_{};
+};
+
+[[nodiscard]] const Entry* FindWord(const Key& folded) {
+  static const WordTable table;
+  return table.Find(folded);
+}
+
+// The currency word (or abbreviation) the word is, or null.
+[[nodiscard]] const CurrencyWord* UnitWordOf(const Entry* entry) {
+  if (entry == nullptr) return nullptr;
+  for (const CurrencyWord& word : entry->currency_words) {
+    if (word.role != Role::kSubunit) return &word;
+  }
+  return nullptr;
+}
+
+// The subunit word of `currency` the word is, else of any currency, or null.
+[[nodiscard]] const CurrencyWord* SubunitWordOf(const Entry* entry, Currency currency) {
+  if (entry == nullptr) return nullptr;
+  const CurrencyWord* other = nullptr;
+  for (const CurrencyWord& word : entry->currency_words) {
+    if (word.role != Role::kSubunit) continue;
+    if (word.currency == currency) return &word;
+    other = &word;
+  }
+  return other;
+}
+
+// The blanks between words: code points up to 32, U+00A0 and U+202F.
+// Called for every byte of a phrase, so the lead byte decides before anything is compared.
+[[nodiscard]] std::size_t BlankLength(std::string_view text, std::size_t pos) {
+  const auto byte = static_cast<unsigned char>(text[pos]);
+  if (byte <= 32) return 1;
+  const auto next = [text, pos](std::size_t i, unsigned char expected) {
+    return pos + i < text.size() && static_cast<unsigned char>(text[pos + i]) == expected;
+  };
+  if (byte == 0xC2 && next(1, 0xA0)) return 2;
+  if (byte == 0xE2 && next(1, 0x80) && next(2, 0xAF)) return 3;
+  return 0;
+}
+
+struct Token {
+  std::string_view text;
+  std::size_t offset = 0;
+  // From 1; 0 for the end of the text.
+  std::size_t number = 0;
+  // What the word is; null for a word of no amount.
+  const Entry* entry = nullptr;
+};
+
+// The words of the text one at a time. A comma and a minus are words of their own,
+// written together with the word beside them or apart.
+class Words {
+ public:
+  explicit Words(std::string_view text) : text_(text) { Advance(); }
+
+  [[nodiscard]] const Token& current() const { return current_; }
+  [[nodiscard]] bool at_end() const { return current_.number == 0; }
+
+  void Advance() {
+    while (pos_ < text_.size()) {
+      const std::size_t blank = BlankLength(text_, pos_);
+      if (blank == 0) break;
+      pos_ += blank;
+    }
+    current_.offset = pos_;
+    if (pos_ == text_.size()) {
+      current_.text = {};
+      current_.number = 0;
+      current_.entry = nullptr;
+      return;
+    }
+    std::size_t end = pos_ + 1;
+    if (text_[pos_] != ',' && text_[pos_] != '-') {
+      for (; end < text_.size(); ++end) {
+        const auto byte = static_cast<unsigned char>(text_[end]);
+        if (byte == ',' || byte <= 32) break;
+        if (byte >= 0x80 && BlankLength(text_, end) != 0) break;
+      }
+    }
+    current_.text = text_.substr(pos_, end - pos_);
+    current_.number = ++count_;
+    current_.entry = FindWord(FoldWord(current_.text));
+    pos_ = end;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::size_t count_ = 0;
+  Token current_;
+};
+
+// The subunits written "NN/100" (one or two digits).
+[[nodiscard]] std::optional<unsigned> Hundredths(std::string_view word) {
+  const std::size_t slash = word.find('/');
+  if (slash == 0 || slash > 2 || word.substr(slash) != kHundredths) return std::nullopt;
+  unsigned value = 0;
+  for (std::size_t i = 0; i < slash; ++i) {
+    if (!IsDigit(word[i])) return std::nullopt;
+    value = 10 * value + static_cast<unsigned>(word[i] - '0');
+  }
+  return value;
+}
+
+// A number word of one or two, whose form depends on what it counts; remembered so that
+// it can be checked once that is known.
+struct SmallWord {
+  std::size_t offset = 0;
+  std::size_t number = 0;
+  std::string_view text;
+  unsigned value = 0;
+  Gender gender = Gender::kMasculine;
+};
+
+// The number words of one group, 0 to 999.
+struct Group {
+  unsigned value = 0;
+  bool empty = true;
+  std::optional<SmallWord> small;
+};
+
+// The words placed so far and the verdict; every refusal goes through Refuse, every
+// word in a wrong form through Disagree.
+class Reader {
+ public:
+  Reader(std::string_view text, const ParseOptions& options) : words_(text), options_(options) {}
+
+  Parsed Run() {
+    if (!ReadPhrase()) {
+      result_.ok = false;
+      result_.warnings.clear();
+    }
+    return std::move(result_);
+  }
+
+ private:
+  bool ReadPhrase() {
+    if (Is("-")) {
+      result_.amount.negative = true;
+      words_.Advance();
+    }
+    if (words_.at_end()) return Refuse("brak słów kwoty");
+    Group units;
+    if (const NumberWord* zero = Number(); zero != nullptr && zero->kind == Kind::kZero) {
+      words_.Advance();
+    } else if (!ReadWhole(units)) {
+      return false;
+    }
+    if (words_.at_end()) return Refuse("brak nazwy waluty");
+    const CurrencyWord* unit = UnitWordOf(Current());
+    if (unit == nullptr) return Misplaced();
+    const Currency currency = unit->currency;
+    result_.currency = currency;
+    const std::uint64_t whole = result_.amount.whole;
+    if (units.small &&
+        !CheckSmall(*units.small, whole == 1 || units.small->value == 2 ? WordsOf(currency).gender
+                                                                        : Gender::kMasculine)) {
+      return false;
+    }
+    if (unit->role == Role::kAbbreviation) {
+      result_.format = Format::kAbbr;
+    } else {
+      const auto form = static_cast<std::size_t>(FormOf(whole) - 1);
+      if (!CheckForm(unit->forms, form, WordsOf(currency).unit[form])) return false;
+    }
+    words_.Advance();
+    if (!ReadEnding(currency, unit->role == Role::kAbbreviation)) return false;
+    if (!words_.at_end()) return Refuse("„" + Shown() + "” po końcu kwoty");
+    result_.ok = true;
+    return true;
+  }
+
+  // The groups and scale words of a whole amount above zero.
+  bool ReadWhole(Group& units) {
+    std::size_t last_scale = ScaleWords.size();
+    for (;;) {
+      Group group = ReadGroup(true);
+      const NumberWord* word = words_.at_end() ? nullptr : Number();
+      if (word == nullptr || word->kind != Kind::kScale) {
+        if (group.empty && result_.amount.whole == 0) return Misplaced();
+        result_.amount.whole += group.value;
+        units = group;
+        return true;
+      }
+      // Scales fall from left to right, each at most once.
+      if (word->scale >= last_scale) return Misplaced();
+      // "tysiąc" alone is one thousand.
+      if (group.empty) {
+        if (word->form != kFormOne - 1) return Misplaced();
+        group.value = 1;
+      }
+      const auto form = static_cast<std::size_t>(FormOf(group.value) - 1);
+      if (!CheckForm(1u << word->form, form, ScaleWords[word->scale][form])) return false;
+      // A group before a scale word counts thousands, millions...: masculine.
+      if (group.small && !CheckSmall(*group.small, Gender::kMasculine)) return false;
+      result_.amount.whole += group.value * PowerOfTen(kGroupDigits * word->scale);
+      last_scale = word->scale;
+      words_.Advance();
+    }
+  }
+
+  // The number words of one group, stopping without a word at the first that does not
+  // follow the ones before it.
+  Group ReadGroup(bool hundreds_allowed) {
+    Group group;
+    // What may still come: 0 anything, 1 tens, teen or units, 2 units only, 3 nothing.
+    int stage = hundreds_allowed ? 0 : 1;
+    while (!words_.at_end()) {
+      const NumberWord* word = Number();
+      if (word == nullptr || word->kind != Kind::kNumber) break;
+      int next = 3;
+      switch (word->place) {
+        case Place::kHundreds:
+          if (stage > 0) return group;
+          next = 1;
+          break;
+        case Place::kTens:
+          if (stage > 1) return group;
+          // "dziesięć" is a whole group's tens and units; 11-19 have words of their own.
+          next = word->value == 10 ? 3 : 2;
+          break;
+        case Place::kTeen:
+          if (stage > 1) return group;
+          break;
+        case Place::kUnits:
+          if (stage > 2) return group;
+          if (word->value <= 2) {
+            const Token& token = words_.current();
+            group.small =
+                SmallWord{token.offset, token.number, token.text, word->value, word->gender};
+          }
+          break;
+      }
+      stage = next;
+      group.value += word->value;
+      group.empty = false;
+      words_.Advance();
+    }
+    return group;
+  }
+
+  // The subunits: "i", "," or nothing, then their words and word, or "NN/100".
+  bool ReadEnding(Currency currency, bool abbreviated) {
+    if (words_.at_end()) return true;
+    bool joined = false;
+    if (Is(",")) {
+      joined = true;
+    } else if (const NumberWord* word = Number(); word != nullptr && word->kind == Kind::kAnd) {
+      joined = true;
+    }
+    if (joined) {
+      words_.Advance();
+      if (words_.at_end()) return Refuse("brak części setnych");
+    }
+    if (const std::optional<unsigned> hundredths = Hundredths(words_.current().text)) {
+      result_.amount.subunits = *hundredths;
+      if (!abbreviated) result_.format = Format::kFraction;
+      words_.Advance();
+      return true;
+    }
+    Group group;
+    if (const NumberWord* zero = Number(); zero != nullptr && zero->kind == Kind::kZero) {
+      words_.Advance();
+    } else {
+      group = ReadGroup(false);
+      if (group.empty) return Misplaced();
+    }
+    if (words_.at_end()) return Refuse("brak nazwy części setnych");
+    const CurrencyWord* subunit = SubunitWordOf(Current(), currency);
+    if (subunit == nullptr) return Misplaced();
+    if (subunit->currency != currency) {
+      return Refuse("„" + Shown() + "” to nie setne części waluty " +
+                    std::string(CurrencyCode(currency)));
+    }
+    if (group.small && !CheckSmall(*group.small, Gender::kMasculine)) return false;
+    const auto form = static_cast<std::size_t>(FormOf(group.value) - 1);
+    if (!CheckForm(subunit->forms, form, WordsOf(currency).subunit[form])) return false;
+    result_.amount.subunits = group.value;
+    words_.Advance();
+    return true;
+  }
+
+  // A one or a two in the gender `gender`; a two has no neuter word of its own.
+  bool CheckSmall(const SmallWord& word, Gender gender) {
+    if (word.value == 2 && gender == Gender::kNeuter) gender = Gender::kMasculine;
+    if (word.gender == gender) return true;
+    const std::string_view expected =
+        word.value == 1 ? OneWords[static_cast<std::size_t>(gender)]
+                        : (gender == Gender::kFeminine ? kFeminineTwo : DigitWords[1][kUnits - 1]);
+    return Disagree(word.text, Bare(expected), word.offset, word.number);
+  }
+
+  // The current word, whose forms are `forms`, must be form index `form`.
+  bool CheckForm(unsigned forms, std::size_t form, std::string_view expected) {
+    if ((forms & (1u << form)) != 0) return true;
+    const Token& token = words_.current();
+    return Disagree(token.text, Bare(expected), token.offset, token.number);
+  }
+
+  bool Disagree(std::string_view word, std::string_view expected, std::size_t offset,
+                std::size_t number) {
+    std::string what = "„" + Shown(word) + "” w złej formie, powinno być „";
+    what += expected;
+    what += "”";
+    if (!options_.lenient) return RefuseAt(what, offset, number);
+    result_.warnings.push_back(what + Where(offset, number));
+    return true;
+  }
+
+  // A word that is none of the amount's, or one of them where it cannot stand.
+  bool Misplaced() {
+    if (words_.at_end()) return Refuse("niedokończona kwota");
+    const bool known = Number() != nullptr || UnitWordOf(Current()) != nullptr ||
+                       SubunitWordOf(Current(), Currency::kPln) != nullptr || Is("-") || Is(",") ||
+                       Hundredths(words_.current().text);
+    return Refuse("„" + Shown() +
+                  (known ? "” nie może stać w tym miejscu" : "” nie jest słowem kwoty"));
+  }
+
+  bool Refuse(const std::string& what) {
+    const Token& token = words_.current();
+    return RefuseAt(what, token.offset, token.number);
+  }
+
+  bool RefuseAt(const std::string& what, std::size_t offset, std::size_t number) {
+    result_.offset = offset;
+    result_.word = number;
+    result_.reason = what + Where(offset, number);
+    return false;
+  }
+
+  [[nodiscard]] static std::string Where(std::size_t offset, std::size_t number) {
+    std::string where = " (";
+    if (number > 0) where += "słowo " + std::to_string(number) + ", ";
+    return where + "bajt " + std::to_string(offset) + ")";
+  }
+
+  // A word as a message quotes it: at most 40 characters, control bytes and malformed
+  // UTF-8 written \xHH.
+  [[nodiscard]] static std::string Shown(std::string_view word) {
+    std::string shown;
+    const std::string_view head = FirstChars(word, 40);
+    for (std::size_t pos = 0; pos < head.size();) {
+      const std::size_t length = CharLength(head, pos);
+      const auto byte = static_cast<unsigned char>(head[pos]);
+      if (byte < 32 || byte == 127 || (length == 1 && byte >= 0x80)) {
+        AppendHexEscape(byte, shown);
+      } else {
+        shown += head.substr(pos, length);
+      }
+      pos += length;
+    }
+    if (head.size() < word.size()) shown += "…";
+    return shown;
+  }
+  [[nodiscard]] std::string Shown() const { return Shown(words_.current().text); }
+
+  [[nodiscard]] const Entry* Current() const { return words_.current().entry; }
+  [[nodiscard]] bool Is(std::string_view word) const { return words_.current().text == word; }
+  [[nodiscard]] const NumberWord* Number() const {
+    const Entry* entry = Current();
+    return entry != nullptr && entry->number ? &*entry->number : nullptr;
+  }
+
+  Words words_;
+  const ParseOptions& options_;
+  Parsed result_;
+};
+
+}  // namespace
+
+Parsed Parse(std::string_view words, const ParseOptions& options) {
+  return Reader(words, options).Run();
+}
+
+CheckResult Check(std::string_view amount, std::string_view words, const ParseOptions& options) {
+  CheckResult result;
+  const StrictAmount digits = ReadStrictAmount(amount);
+  if (digits.refusal != Refusal::kNone) {
+    result.reason = "kwota cyframi: " + RefusalReason(digits);
+    return result;
+  }
+  Parsed parsed = Parse(words, options);
+  if (!parsed.ok) {
+    result.reason = "kwota słownie: " + parsed.reason;
+    return result;
+  }
+  result.ok = true;
+  result.digits = {digits.negative, digits.whole, digits.subunits};
+  result.words = parsed.amount;
+  result.equal = result.digits == result.words;
+  return result;
+}
+
+std::string AmountText(const Amount& amount, char separator) {
+  std::string text = amount.negative ? "-" : "";
+  text += std::to_string(amount.whole);
+  text += separator;
+  text += static_cast<char>('0' + amount.subunits / 10 % 10);
+  text += static_cast<char>('0' + amount.subunits % 10);
+  return text;
+}
+
+}  // namespace kwotomat
