@@ -4,8 +4,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <cstring>
 #include <optional>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,9 +23,9 @@ namespace kwotomat {
 
 namespace {
 
-// The longest word the tables hold, folded, is 16 bytes ("dziewiecdziesiat"); anything
-// longer cannot be one of them.
-constexpr std::size_t kMaxFoldedBytes = 24;
+// The longest word the tables hold, folded, is 16 bytes ("dziewiecdziesiat"): a key is two
+// 64-bit halves, compared in registers, and anything longer cannot be one of the words.
+constexpr std::size_t kMaxFoldedBytes = 16;
 
 // The ASCII letter a Polish letter with a diacritic, in either case, is read as: OCR and
 // older systems drop the marks, and a capital may stand anywhere. 0 for any other
@@ -61,40 +63,107 @@ constexpr std::size_t kMaxFoldedBytes = 24;
   }
 }
 
-// A word as the tables are keyed: ASCII lower case, Polish letters without their marks,
-// zeros after its end, so that two keys compare as one block of fixed size.
-struct Key {
-  std::array<char, kMaxFoldedBytes> bytes{};
-  std::size_t size = 0;
-
-  [[nodiscard]] bool empty() const { return size == 0; }
-  friend bool operator==(const Key& a, const Key& b) {
-    return a.size == b.size && a.bytes == b.bytes;
+// Folded for every code point of two bytes in UTF-8 (below U+0800), indexed by the code
+// point: every letter with a mark is one of them, and a load costs less than the switch.
+constexpr auto kFoldedTwoBytes = [] {
+  std::array<char, 0x800> folded{};
+  for (char32_t code_point = 0x80; code_point < 0x800; ++code_point) {
+    folded[code_point] = Folded(code_point);
   }
+  return folded;
+}();
+
+// ASCII lower case of every byte, so that folding a letter is a load without a branch.
+constexpr auto kAsciiLower = [] {
+  std::array<char, 128> lower{};
+  for (std::size_t byte = 0; byte < lower.size(); ++byte) {
+    lower[byte] = AsciiLower(static_cast<char>(byte));
+  }
+  return lower;
+}();
+
+// A word as the tables are keyed: ASCII lower case, Polish letters without their marks,
+// zeros after its end (no word holds a zero byte, which is a blank), its bytes in two
+// halves as memory holds them. A key that is all zeros stands for no word of the tables.
+struct Key {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+
+  [[nodiscard]] bool empty() const { return (low | high) == 0; }
+  friend bool operator==(const Key& a, const Key& b) = default;
 };
 
-// The key of a word; empty when it cannot be a word of the tables (too long, or a
-// character no word holds).
-[[nodiscard]] Key FoldWord(std::string_view word) {
+// The blanks between words: code points up to 32, U+00A0 and U+202F.
+// Called for every byte of a phrase, so the lead byte decides before anything is compared.
+[[nodiscard]] std::size_t BlankLength(std::string_view text, std::size_t pos) {
+  const auto byte = static_cast<unsigned char>(text[pos]);
+  if (byte <= 32) return 1;
+  const auto next = [text, pos](std::size_t i, unsigned char expected) {
+    return pos + i < text.size() && static_cast<unsigned char>(text[pos + i]) == expected;
+  };
+  if (byte == 0xC2 && next(1, 0xA0)) return 2;
+  if (byte == 0xE2 && next(1, 0x80) && next(2, 0xAF)) return 3;
+  return 0;
+}
+
+struct Scanned {
+  // The end of the word, past its last byte.
+  std::size_t end = 0;
+  // Empty when the word cannot be a word of the tables (too long, or a character no word
+  // holds).
   Key key;
-  for (std::size_t pos = 0; pos < word.size();) {
-    if (key.size == key.bytes.size()) return {};
-    const auto byte = static_cast<unsigned char>(word[pos]);
+};
+
+// The word that starts at `pos` (not a blank) of the text: where it ends and its key, in one
+// pass over its bytes. A word ends at a blank or before a comma; a comma and a minus are
+// words of their own.
+[[nodiscard]] Scanned ScanWord(std::string_view text, std::size_t pos) {
+  // No word of the tables is a comma or a minus: they need no key.
+  if (text[pos] == ',' || text[pos] == '-') return {pos + 1, {}};
+  std::array<unsigned char, kMaxFoldedBytes> folded{};
+  std::size_t size = 0;
+  bool foldable = true;
+  while (pos < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    char ascii = 0;
     if (byte < 0x80) {
-      key.bytes[key.size++] = AsciiLower(word[pos]);
+      if (byte == ',' || byte <= 32) break;
+      ascii = kAsciiLower[byte];
       ++pos;
-      continue;
+    } else {
+      if (BlankLength(text, pos) != 0) break;
+      // Every Polish letter with a mark is two bytes in UTF-8; the second byte of a pair is
+      // never the start of a blank or a comma.
+      if ((byte & 0xE0) == 0xC0 && pos + 1 < text.size() &&
+          (static_cast<unsigned char>(text[pos + 1]) & 0xC0) == 0x80) {
+        const auto next = static_cast<unsigned char>(text[pos + 1]);
+        ascii = kFoldedTwoBytes[((byte & 0x1Fu) << 6) | (next & 0x3Fu)];
+        pos += 2;
+      } else {
+        ++pos;
+      }
+      if (ascii == 0) foldable = false;
     }
-    // Every Polish letter with a mark is two bytes in UTF-8.
-    if (pos + 1 >= word.size() || (byte & 0xE0) != 0xC0) return {};
-    const auto next = static_cast<unsigned char>(word[pos + 1]);
-    if ((next & 0xC0) != 0x80) return {};
-    const char ascii = Folded(static_cast<char32_t>(((byte & 0x1Fu) << 6) | (next & 0x3Fu)));
-    if (ascii == 0) return {};
-    key.bytes[key.size++] = ascii;
-    pos += 2;
+    if (size < folded.size()) {
+      folded[size++] = static_cast<unsigned char>(ascii);
+    } else {
+      foldable = false;
+    }
   }
-  return key;
+  Key key;
+  if (foldable) {
+    std::memcpy(&key.low, folded.data(), sizeof key.low);
+    std::memcpy(&key.high, folded.data() + sizeof key.low, sizeof key.high);
+  }
+  return {pos, key};
+}
+
+// The key of a word of the tables (which carry the blank that joins them, left out here).
+[[nodiscard]] Key FoldWord(std::string_view word) {
+  if (!word.empty() && word.back() == ' ') word.remove_suffix(1);
+  if (word.empty()) return {};
+  const Scanned scanned = ScanWord(word, 0);
+  return scanned.end == word.size() ? scanned.key : Key{};
 }
 
 // The tables' words carry the blank that joins them; the reader compares without it.
@@ -132,15 +201,25 @@ struct CurrencyWord {
 // The subunit abbreviation of złoty, which the fraction formats do not write but people do.
 constexpr std::string_view kGroszAbbreviation = "gr";
 
+// The most currencies one word belongs to, in one role or another ("cent" is two's).
+constexpr std::size_t kMaxCurrencyWords = 4;
+
 // Every word a phrase may hold, by its folded text: what it is as a number word, and as
-// the words of which currencies ("cent" is the euro's and the dollar's). Looked up once per
-// word, in a table of open addressing sized so that most words take one probe.
+// the words of which currencies. Held in the table's slots themselves, so that a lookup
+// reads one place of memory.
 struct Entry {
   Key folded;
-  std::optional<NumberWord> number;
-  std::vector<CurrencyWord> currency_words;
+  bool is_number = false;
+  NumberWord number;
+  std::size_t currency_word_count = 0;
+  std::array<CurrencyWord, kMaxCurrencyWords> currency_words{};
+
+  [[nodiscard]] std::span<const CurrencyWord> CurrencyWordsOf() const {
+    return {currency_words.data(), currency_word_count};
+  }
 };
 
+// Open addressing sized so that most words take one probe.
 constexpr std::size_t kSlots = 512;
 
 class WordTable {
@@ -180,62 +259,68 @@ class WordTable {
   // The entry of a folded word, or null.
   [[nodiscard]] const Entry* Find(const Key& folded) const {
     if (folded.empty()) return nullptr;
-    for (std::size_t slot = Hash(folded) % kSlots;; slot = (slot + 1) % kSlots) {
-      const Entry* entry = slots_[slot];
-      if (entry == nullptr || entry->folded == folded) return entry;
+    for (std::size_t slot = Hash(folded);; slot = (slot + 1) % kSlots) {
+      const Entry& entry = slots_[slot];
+      if (entry.folded == folded) return &entry;
+      if (entry.folded.empty()) return nullptr;
     }
   }
 
  private:
-  // The length and the first and last bytes tell the words of the table apart well
-  // enough, and cost the same for any word.
+  // A multiply by an odd constant whose top bits depend on every byte of the key; with the
+  // table mostly empty, the words of the tables rarely share a slot.
   [[nodiscard]] static std::size_t Hash(const Key& folded) {
-    const auto at = [&folded](std::size_t i) {
-      return static_cast<std::size_t>(static_cast<unsigned char>(folded.bytes[i]));
-    };
-    const std::size_t n = folded.size;
-    const std::size_t mixed = (n * 0x9E37u) ^ (at(0) << 8) ^ at(n / 2) * 0x2Fu ^ (at(n - 1) << 4) ^
-                              (at(n > 1 ? n - 2 : 0) * 0x3D1u);
-    return mixed ^ (mixed >> 9);
+    const std::uint64_t mixed =
+        (folded.low ^ (folded.high * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(mixed >> 55) % kSlots;
   }
 
+  // Throws std::logic_error when the word cannot be a key: the word tables and the key
+  // must change together.
   Entry& At(std::string_view word) {
-    const Key folded = FoldWord(Bare(word));
-    std::size_t slot = Hash(folded) % kSlots;
-    for (; slots_[slot] != nullptr; slot = (slot + 1) % kSlots) {
-      if (slots_[slot]->folded == folded) return *slots_[slot];
+    const Key folded = FoldWord(word);
+    if (folded.empty()) throw std::logic_error("a word of the tables has no key");
+    std::size_t slot = Hash(folded);
+    for (; !slots_[slot].folded.empty(); slot = (slot + 1) % kSlots) {
+      if (slots_[slot].folded == folded) return slots_[slot];
     }
-    entries_.push_back(std::make_unique<Entry>());
-    entries_.back()->folded = folded;
-    slots_[slot] = entries_.back().get();
-    return *entries_.back();
+    slots_[slot].folded = folded;
+    return slots_[slot];
   }
 
-  void AddNumber(std::string_view word, const NumberWord& number) { At(word).number = number; }
+  void AddNumber(std::string_view word, const NumberWord& number) {
+    Entry& entry = At(word);
+    entry.is_number = true;
+    entry.number = number;
+  }
 
   void AddCurrency(std::string_view word, const CurrencyWord& currency_word) {
-    for (CurrencyWord& known : At(word).currency_words) {
+    Entry& entry = At(word);
+    for (std::size_t i = 0; i < entry.currency_word_count; ++i) {
+      CurrencyWord& known = entry.currency_words[i];
       if (known.currency == currency_word.currency && known.role == currency_word.role) {
         known.forms |= currency_word.forms;
         return;
       }
     }
-    At(word).currency_words.push_back(currency_word);
+    if (entry.currency_word_count == entry.currency_words.size()) {
+      throw std::logic_error("a word of the tables belongs to too many currencies");
+    }
+    entry.currency_words[entry.currency_word_count++] = currency_word;
   }
 
-  std::vector<std::unique_ptr<Entry>> entries_;
-  std::array<Entry*, kSlots> slots_{};
+  std::array<Entry, kSlots> slots_{};
 };
 
-[[nodiscard]] const Entry* FindWord(const Key& folded) {
+[[nodiscard]] const WordTable& Table() {
   static const WordTable table;
-  return table.Find(folded);
+  return table;
 }
 
 // The currency word (or abbreviation) the word is, or null.
 [[nodiscard]] const CurrencyWord* UnitWordOf(const Entry* entry) {
   if (entry == nullptr) return nullptr;
-  for (const CurrencyWord& word : entry->currency_words) {
+  for (const CurrencyWord& word : entry->CurrencyWordsOf()) {
     if (word.role != Role::kSubunit) return &word;
   }
   return nullptr;
@@ -245,25 +330,12 @@ class WordTable {
 [[nodiscard]] const CurrencyWord* SubunitWordOf(const Entry* entry, Currency currency) {
   if (entry == nullptr) return nullptr;
   const CurrencyWord* other = nullptr;
-  for (const CurrencyWord& word : entry->currency_words) {
+  for (const CurrencyWord& word : entry->CurrencyWordsOf()) {
     if (word.role != Role::kSubunit) continue;
     if (word.currency == currency) return &word;
     other = &word;
   }
   return other;
-}
-
-// The blanks between words: code points up to 32, U+00A0 and U+202F.
-// Called for every byte of a phrase, so the lead byte decides before anything is compared.
-[[nodiscard]] std::size_t BlankLength(std::string_view text, std::size_t pos) {
-  const auto byte = static_cast<unsigned char>(text[pos]);
-  if (byte <= 32) return 1;
-  const auto next = [text, pos](std::size_t i, unsigned char expected) {
-    return pos + i < text.size() && static_cast<unsigned char>(text[pos + i]) == expected;
-  };
-  if (byte == 0xC2 && next(1, 0xA0)) return 2;
-  if (byte == 0xE2 && next(1, 0x80) && next(2, 0xAF)) return 3;
-  return 0;
 }
 
 struct Token {
@@ -279,13 +351,19 @@ struct Token {
 // written together with the word beside them or apart.
 class Words {
  public:
-  explicit Words(std::string_view text) : text_(text) { Advance(); }
+  explicit Words(std::string_view text) : text_(text), table_(Table()) { Advance(); }
 
   [[nodiscard]] const Token& current() const { return current_; }
   [[nodiscard]] bool at_end() const { return current_.number == 0; }
 
   void Advance() {
     while (pos_ < text_.size()) {
+      const auto byte = static_cast<unsigned char>(text_[pos_]);
+      if (byte <= 32) {
+        ++pos_;
+        continue;
+      }
+      if (byte < 0x80) break;
       const std::size_t blank = BlankLength(text_, pos_);
       if (blank == 0) break;
       pos_ += blank;
@@ -297,22 +375,16 @@ class Words {
       current_.entry = nullptr;
       return;
     }
-    std::size_t end = pos_ + 1;
-    if (text_[pos_] != ',' && text_[pos_] != '-') {
-      for (; end < text_.size(); ++end) {
-        const auto byte = static_cast<unsigned char>(text_[end]);
-        if (byte == ',' || byte <= 32) break;
-        if (byte >= 0x80 && BlankLength(text_, end) != 0) break;
-      }
-    }
-    current_.text = text_.substr(pos_, end - pos_);
+    const Scanned word = ScanWord(text_, pos_);
+    current_.text = text_.substr(pos_, word.end - pos_);
     current_.number = ++count_;
-    current_.entry = FindWord(FoldWord(current_.text));
-    pos_ = end;
+    current_.entry = table_.Find(word.key);
+    pos_ = word.end;
   }
 
  private:
   std::string_view text_;
+  const WordTable& table_;
   std::size_t pos_ = 0;
   std::size_t count_ = 0;
   Token current_;
@@ -587,7 +659,7 @@ class Reader {
   [[nodiscard]] bool Is(std::string_view word) const { return words_.current().text == word; }
   [[nodiscard]] const NumberWord* Number() const {
     const Entry* entry = Current();
-    return entry != nullptr && entry->number ? &*entry->number : nullptr;
+    return entry != nullptr && entry->is_number ? &entry->number : nullptr;
   }
 
   Words words_;
