@@ -2,6 +2,7 @@
 // Every word is looked up in a table built from the speller's own (spell/words.h), so the
 // reader knows exactly the words the speller writes, and a new currency needs nothing here.
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -114,6 +115,26 @@ struct Scanned {
   Key key;
 };
 
+// Eight bytes of text at once, as a little-endian word: the first byte lowest.
+constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+constexpr std::uint64_t kEachHighBit = 0x8080808080808080ull;
+
+// The high bit of each byte that stops a run of plain ASCII in a word: a blank up to 32, a
+// comma, or the start of a longer character. Only the lowest set bit is exact (a borrow may
+// mark bytes above it), which is the only one read.
+[[nodiscard]] constexpr std::uint64_t StopBytes(std::uint64_t chunk) {
+  const std::uint64_t comma = chunk ^ (',' * kEachByte);
+  return (chunk | ((chunk - 33 * kEachByte) & ~chunk) | ((comma - kEachByte) & ~comma)) &
+         kEachHighBit;
+}
+
+// The bytes of a chunk in ASCII lower case, exact for the bytes below its first stop byte.
+[[nodiscard]] constexpr std::uint64_t LowerChunk(std::uint64_t chunk) {
+  const std::uint64_t upper =
+      ((chunk + (0x80 - 'A') * kEachByte) ^ (chunk + (0x80 - 'Z' - 1) * kEachByte)) & kEachHighBit;
+  return chunk | (upper >> 2);
+}
+
 // The word that starts at `pos` (not a blank) of the text: where it ends and its key, in one
 // pass over its bytes. A word ends at a blank or before a comma; a comma and a minus are
 // words of their own.
@@ -123,6 +144,19 @@ struct Scanned {
   std::array<unsigned char, kMaxFoldedBytes> folded{};
   std::size_t size = 0;
   bool foldable = true;
+  // Most words begin with several bytes of plain ASCII: those are folded eight at a time.
+  if constexpr (std::endian::native == std::endian::little) {
+    if (pos + 8 <= text.size()) {
+      std::uint64_t chunk = 0;
+      std::memcpy(&chunk, text.data() + pos, sizeof chunk);
+      const auto plain = static_cast<std::size_t>(std::countr_zero(StopBytes(chunk)) / 8);
+      std::uint64_t lower = LowerChunk(chunk);
+      if (plain < 8) lower &= (std::uint64_t{1} << (8 * plain)) - 1;
+      std::memcpy(folded.data(), &lower, sizeof lower);
+      size = plain;
+      pos += plain;
+    }
+  }
   while (pos < text.size()) {
     const auto byte = static_cast<unsigned char>(text[pos]);
     char ascii = 0;
