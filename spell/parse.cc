@@ -66,22 +66,24 @@ constexpr std::size_t kMaxFoldedBytes = 16;
 
 // Folded for every code point of two bytes in UTF-8 (below U+0800), indexed by the code
 // point: every letter with a mark is one of them, and a load costs less than the switch.
-constexpr auto kFoldedTwoBytes = [] {
+[[nodiscard]] constexpr std::array<char, 0x800> FoldedTwoBytes() {
   std::array<char, 0x800> folded{};
   for (char32_t code_point = 0x80; code_point < 0x800; ++code_point) {
     folded[code_point] = Folded(code_point);
   }
   return folded;
-}();
+}
+constexpr std::array<char, 0x800> kFoldedTwoBytes = FoldedTwoBytes();
 
 // ASCII lower case of every byte, so that folding a letter is a load without a branch.
-constexpr auto kAsciiLower = [] {
+[[nodiscard]] constexpr std::array<char, 128> AsciiLowerTable() {
   std::array<char, 128> lower{};
   for (std::size_t byte = 0; byte < lower.size(); ++byte) {
     lower[byte] = AsciiLower(static_cast<char>(byte));
   }
   return lower;
-}();
+}
+constexpr std::array<char, 128> kAsciiLower = AsciiLowerTable();
 
 // A word as the tables are keyed: ASCII lower case, Polish letters without their marks,
 // zeros after its end (no word holds a zero byte, which is a blank), its bytes in two
@@ -173,10 +175,12 @@ constexpr std::uint64_t kEachHighBit = 0x8080808080808080ull;
         const auto next = static_cast<unsigned char>(text[pos + 1]);
         ascii = kFoldedTwoBytes[((byte & 0x1Fu) << 6) | (next & 0x3Fu)];
         pos += 2;
+        // Any other character of two bytes is in no word of the tables.
+        foldable = foldable && ascii != 0;
       } else {
         ++pos;
+        foldable = false;
       }
-      if (ascii == 0) foldable = false;
     }
     if (size < folded.size()) {
       folded[size++] = static_cast<unsigned char>(ascii);
