@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/amounts.h"
+#include "bench/rate_reporter.h"
 #include "kwotomat/kwotomat.h"
 #include "spell/phrases.h"
 #include "spell/words.h"
@@ -122,41 +123,22 @@ void BM_IcuParse(benchmark::State& state) {
 }
 BENCHMARK(BM_IcuParse)->Name("IcuParse")->Unit(benchmark::kMillisecond);
 
-// The console report, with the median items per second of each benchmark (or its single
-// run) kept for the final ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The report, and the ratios against ICU at its end.
+class RatioReporter : public RateReporter {
  public:
-  void ReportRuns(const std::vector<Run>& reports) override {
-    for (const Run& run : reports) {
-      const auto rate = run.counters.find("items_per_second");
-      if (rate == run.counters.end()) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (median ||
-          (run.run_type == Run::RT_Iteration && !medians_.count(run.run_name.function_name))) {
-        rates_[run.run_name.function_name] = rate->second.value;
-      }
-      if (median) medians_.insert(run.run_name.function_name);
-    }
-    ConsoleReporter::ReportRuns(reports);
-  }
-
   void PrintRatios() const {
-    const auto icu = rates_.find("IcuParse");
+    const auto icu = rates().find("IcuParse");
     for (const char* name : {"Parse", "Check"}) {
-      const auto ours = rates_.find(name);
-      if (ours == rates_.end()) continue;
+      const auto ours = rates().find(name);
+      if (ours == rates().end()) continue;
       std::printf("\n%s: %.2f M phrases/s", name, ours->second / 1e6);
-      if (icu != rates_.end() && icu->second > 0) {
+      if (icu != rates().end() && icu->second > 0) {
         std::printf(", %.0f times ICU's parse (%.3f M/s)", ours->second / icu->second,
                     icu->second / 1e6);
       }
     }
     std::printf("\ngoal: Parse at least %.0f M phrases/s\n", kGoalPerSecond / 1e6);
   }
-
- private:
-  std::map<std::string, double> rates_;
-  std::set<std::string> medians_;
 };
 
 }  // namespace

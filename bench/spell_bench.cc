@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/amounts.h"
+#include "bench/rate_reporter.h"
 #include "entry/entry.h"
 #include "kwotomat/options.h"
 #include "spell/reference_speller.h"
@@ -272,31 +273,16 @@ void RegisterCurrencyBenchmarks() {
   }
 }
 
-// The console report, with each benchmark's items per second kept for the final ratios:
-// the median when repetitions give one, else the single run.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The report, and the ratios against ICU at its end.
+class RatioReporter : public RateReporter {
  public:
-  void ReportRuns(const std::vector<Run>& reports) override {
-    for (const Run& run : reports) {
-      const auto rate = run.counters.find("items_per_second");
-      if (rate == run.counters.end()) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (median ||
-          (run.run_type == Run::RT_Iteration && !medians_.count(run.run_name.function_name))) {
-        rates_[run.run_name.function_name] = rate->second.value;
-      }
-      if (median) medians_.insert(run.run_name.function_name);
-    }
-    ConsoleReporter::ReportRuns(reports);
-  }
-
   void PrintRatios() const {
-    const auto icu = rates_.find("IcuSpellOut");
-    if (icu == rates_.end() || icu->second <= 0) return;
+    const auto icu = rates().find("IcuSpellOut");
+    if (icu == rates().end() || icu->second <= 0) return;
     std::printf("\nICU: %.0f items/s\n", icu->second);
     for (const char* name : {"ProcessEntry", "ProcessEntryInto", "SpellAmount", "AppendAmount"}) {
-      const auto ours = rates_.find(name);
-      if (ours == rates_.end()) continue;
+      const auto ours = rates().find(name);
+      if (ours == rates().end()) continue;
       std::printf("%s: %.0f items/s, %.1f times ICU\n", name, ours->second,
                   ours->second / icu->second);
     }
@@ -305,9 +291,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     double lowest = 0;
     for (const SpellOptions& options : EveryCurrencyAndFormat()) {
       const std::string name = OptionName(options);
-      const auto ours = rates_.find("Ours/" + name);
-      const auto theirs = rates_.find("Icu/" + name);
-      if (ours == rates_.end() || theirs == rates_.end() || theirs->second <= 0) continue;
+      const auto ours = rates().find("Ours/" + name);
+      const auto theirs = rates().find("Icu/" + name);
+      if (ours == rates().end() || theirs == rates().end() || theirs->second <= 0) continue;
       const double ratio = ours->second / theirs->second;
       lowest = lowest == 0 ? ratio : std::min(lowest, ratio);
       std::printf("  %-13s %6.2f M/s, ICU %5.3f M/s: %5.1f times\n", name.c_str(),
@@ -317,10 +303,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("lowest: %.1f times ICU (goal: at least %.0f)\n", lowest, kGoalRatio);
     }
   }
-
- private:
-  std::map<std::string, double> rates_;
-  std::set<std::string> medians_;
 };
 
 }  // namespace
