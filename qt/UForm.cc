@@ -24,15 +24,12 @@
 #include "qt/instance.h"
 #include "qt/place.h"
 #include "qt/qt_timer.h"
+#include "qt/utf8.h"
 #include "window/texts.h"
 
 namespace kwotomat {
 
 namespace {
-
-QString Utf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The captions were laid out for a narrower font than most desktops have. All of them keep
 // one font, a pixel smaller at a time while the longest would not fit in its group box, and

@@ -7,17 +7,10 @@
 
 #include "kwotomat/version.h"
 #include "qt/place.h"
+#include "qt/utf8.h"
 #include "window/texts.h"
 
 namespace kwotomat {
-
-namespace {
-
-QString Utf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   setObjectName("frmAbout");

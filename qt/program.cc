@@ -16,6 +16,7 @@
 #include "qt/clipboard/desktop.h"
 #include "qt/instance.h"
 #include "qt/place.h"
+#include "qt/utf8.h"
 
 namespace {
 
@@ -40,10 +41,6 @@ constexpr int kShowWaitMs = 1500;
 
 constexpr int kExitUsage = 2;
 
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 void Print(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
@@ -52,7 +49,7 @@ void Print(std::FILE* stream, std::string_view text) {
 // not in the home folder.
 bool EnterUserConfigFolder() {
   const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  const QString folder = base + '/' + FromView(kwotomat::kApplicationName);
+  const QString folder = base + '/' + kwotomat::Utf8(kwotomat::kApplicationName);
   if (base.isEmpty() || !QDir().mkpath(folder) || !QDir::setCurrent(folder)) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Kwotomat"),
                     QStringLiteral("Nie można otworzyć katalogu ustawień\n%1").arg(folder),
@@ -85,12 +82,12 @@ int main(int argc, char* argv[]) {
   // Decided before the application object exists, which picks its platform from it.
   kwotomat::ChooseQtPlatform();
   QApplication application(argc, argv);
-  QApplication::setApplicationName(FromView(kwotomat::kApplicationName));
-  QApplication::setApplicationVersion(FromView(kwotomat::kVersion));
+  QApplication::setApplicationName(kwotomat::Utf8(kwotomat::kApplicationName));
+  QApplication::setApplicationVersion(kwotomat::Utf8(kwotomat::kVersion));
   // A Wayland task bar finds the menu entry, and so the icon, of a window by this name.
-  QGuiApplication::setDesktopFileName(FromView(kwotomat::kApplicationId));
+  QGuiApplication::setDesktopFileName(kwotomat::Utf8(kwotomat::kApplicationId));
   QApplication::setWindowIcon(
-      QIcon::fromTheme(FromView(kwotomat::kApplicationId), QIcon(":/images/icon.png")));
+      QIcon::fromTheme(kwotomat::Utf8(kwotomat::kApplicationId), QIcon(":/images/icon.png")));
 
   // The application object has taken its own options (-platform, -style...) out.
   bool user_config = false;
