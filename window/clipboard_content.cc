@@ -8,12 +8,21 @@
 namespace kwotomat {
 
 bool IsSecretFormat(std::string_view format) {
-  // Windows programs register the format under its bare name; Qt names it inside a MIME
-  // type of its own.
-  return format.find(kWindowsExcludeFormat) != std::string_view::npos;
+  // Windows programs register the formats under their bare names; Qt names them inside a
+  // MIME type of its own.
+  return format.find(kWindowsExcludeFormat) != std::string_view::npos ||
+         format.find(kWindowsViewerIgnoreFormat) != std::string_view::npos;
 }
 
 bool IsSecretHint(std::string_view value) { return TrimView(value) == "secret"; }
+
+bool IsSecretHint(std::string_view format, std::string_view value) {
+  if (format == kWindowsHistoryHintFormat) {
+    // A DWORD: 0 keeps the copy out of the history, and out of our sight.
+    return value.size() >= 4 && value.substr(0, 4) == std::string_view("\0\0\0\0", 4);
+  }
+  return IsSecretHint(value);
+}
 
 std::string_view FirstLine(std::string_view text) {
   return text.substr(0, text.find_first_of("\r\n"));
@@ -31,13 +40,16 @@ ContentRead::ContentRead(std::vector<std::string> formats) : formats_(std::move(
     if (offered(format)) text_formats_.push_back(format);
   }
   if (text_formats_.empty()) return;
-  step_ = offered(kPasswordHintFormat) ? Step::kHint : Step::kText;
+  for (const std::string_view hint : {kPasswordHintFormat, kWindowsHistoryHintFormat}) {
+    if (offered(hint)) hints_.push_back(hint);
+  }
+  step_ = hints_.empty() ? Step::kText : Step::kHint;
 }
 
 std::string_view ContentRead::Next() const {
   switch (step_) {
     case Step::kHint:
-      return kPasswordHintFormat;
+      return hints_[next_hint_];
     case Step::kText:
       return text_formats_[next_text_];
     case Step::kDone:
@@ -49,7 +61,11 @@ std::string_view ContentRead::Next() const {
 void ContentRead::Give(std::string bytes, std::string_view type) {
   switch (step_) {
     case Step::kHint:
-      step_ = IsSecretHint(bytes) ? Step::kDone : Step::kText;
+      if (IsSecretHint(hints_[next_hint_], bytes)) {
+        step_ = Step::kDone;
+      } else if (++next_hint_ == hints_.size()) {
+        step_ = Step::kText;
+      }
       return;
     case Step::kText:
       latin1_ = (type.empty() ? Next() : type) == kLatin1Format;
@@ -65,8 +81,8 @@ void ContentRead::Give(std::string bytes, std::string_view type) {
 void ContentRead::Refuse() {
   switch (step_) {
     case Step::kHint:
-      // An owner that lists the hint and will not give it has not marked anything.
-      step_ = Step::kText;
+      // An owner that lists a hint and will not give it has not marked anything.
+      if (++next_hint_ == hints_.size()) step_ = Step::kText;
       return;
     case Step::kText:
       if (++next_text_ == text_formats_.size()) step_ = Step::kDone;

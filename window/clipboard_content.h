@@ -17,10 +17,13 @@ namespace kwotomat {
 inline constexpr std::size_t kReadLimitBytes = 4096;
 
 // The formats that mark a copy as secret: password managers set the first to "secret"
-// on Linux desktops; the mere presence of the second says the same on Windows.
+// on Linux desktops; on Windows the mere presence of the second or the third says the same,
+// and so does the fourth holding the number 0 (a 32-bit word).
 inline constexpr std::string_view kPasswordHintFormat = "x-kde-passwordManagerHint";
 inline constexpr std::string_view kWindowsExcludeFormat =
     "ExcludeClipboardContentFromMonitorProcessing";
+inline constexpr std::string_view kWindowsViewerIgnoreFormat = "Clipboard Viewer Ignore";
+inline constexpr std::string_view kWindowsHistoryHintFormat = "CanIncludeInClipboardHistory";
 
 // The text formats read, best first, under their names on Wayland and X11 and in Qt.
 // "STRING" is ISO 8859-1; the others are UTF-8. Our own words are offered in all of them
@@ -33,6 +36,9 @@ inline constexpr std::string_view kLatin1Format = "STRING";
 [[nodiscard]] bool IsSecretFormat(std::string_view format);
 // True when the value of kPasswordHintFormat asks watchers to look away.
 [[nodiscard]] bool IsSecretHint(std::string_view value);
+// The same for the value of the hint `format` (kPasswordHintFormat or
+// kWindowsHistoryHintFormat).
+[[nodiscard]] bool IsSecretHint(std::string_view format, std::string_view value);
 
 // The text up to its first line break (CR or LF): what a single-line field keeps of a
 // pasted text.
@@ -49,8 +55,8 @@ class ContentRead {
   [[nodiscard]] bool done() const { return step_ == Step::kDone; }
   // The format to fetch next; empty once done.
   [[nodiscard]] std::string_view Next() const;
-  // True when Next() is a text format rather than the password managers' hint: its bytes
-  // may be long, and may come in pieces.
+  // True when Next() is a text format rather than a hint: its bytes may be long, and may
+  // come in pieces.
   [[nodiscard]] bool WantsText() const { return step_ == Step::kText; }
 
   // The owner gave `bytes` for Next() (a text needs only its first kReadLimitBytes).
@@ -71,6 +77,9 @@ class ContentRead {
   enum class Step { kHint, kText, kDone };
 
   std::vector<std::string> formats_;
+  // The hint formats offered, in the order they are asked; `next_hint_` indexes the next.
+  std::vector<std::string_view> hints_;
+  std::size_t next_hint_ = 0;
   // The text formats offered, best first; `next_text_` indexes the one to fetch.
   std::vector<std::string_view> text_formats_;
   std::size_t next_text_ = 0;

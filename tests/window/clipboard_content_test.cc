@@ -47,6 +47,7 @@ TEST_P(ContentReadTest, FetchesInOrderAndGivesTheText) {
 
 const std::string kUtf8Mime = "text/plain;charset=utf-8";
 const std::string kHint = "x-kde-passwordManagerHint";
+const std::string kHistory = "CanIncludeInClipboardHistory";
 
 INSTANTIATE_TEST_SUITE_P(
     Owners, ContentReadTest,
@@ -100,6 +101,26 @@ INSTANTIATE_TEST_SUITE_P(
                   {"ExcludeClipboardContentFromMonitorProcessing", "text/plain"},
                   {{"text/plain", "1234"}},
                   {},
+                  ""},
+        OwnerCase{"Windows viewer-ignore format",
+                  {"Clipboard Viewer Ignore", kUtf8Mime},
+                  {{kUtf8Mime, "1234"}},
+                  {},
+                  ""},
+        OwnerCase{"Windows history hint 0",
+                  {kUtf8Mime, kHistory},
+                  {{kUtf8Mime, "1234"}, {kHistory, std::string(4, '\0')}},
+                  {kHistory},
+                  ""},
+        OwnerCase{"Windows history hint 1",
+                  {kUtf8Mime, kHistory},
+                  {{kUtf8Mime, "1234"}, {kHistory, std::string("\1\0\0\0", 4)}},
+                  {kHistory, kUtf8Mime},
+                  "1234"},
+        OwnerCase{"both hints, the second says secret",
+                  {kUtf8Mime, kHint, kHistory},
+                  {{kUtf8Mime, "1234"}, {kHint, "accepted"}, {kHistory, std::string(4, '\0')}},
+                  {kHint, kHistory},
                   ""},
         OwnerCase{"Windows exclusion format as Qt names it",
                   {"application/x-qt-windows-mime;value=\""

@@ -1,0 +1,574 @@
+#include "win32/UForm.h"
+
+// Before the other system headers, which need it.
+#include "io/windows.h"
+// Then:
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <utility>
+
+#include "io/console_windows.h"
+#include "win32/Uabout.h"
+#include "win32/autostart.h"
+#include "win32/clipboard.h"
+#include "win32/controls.h"
+#include "win32/instance.h"
+#include "win32/resources.h"
+#include "win32/timers.h"
+#include "window/layout.h"
+#include "window/texts.h"
+
+namespace kwotomat::win32 {
+
+namespace {
+
+// Not clipping its children: a group box draws only its frame, and the window's own
+// background fills the box.
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
+
+// The controls' ids. OK is the system's IDOK, which Enter presses through the dialog keys.
+enum Id : int {
+  kIdAmount = 100,
+  kIdResult,
+  kIdClipboardBox,
+  kIdMinimizeBox,
+  kIdBeepBox,
+  kIdAbout,
+  kIdExit,
+  kIdOther,
+};
+
+// The tray menu's items.
+enum TrayItem : UINT { kTrayShowItem = 1, kTrayWatchItem, kTrayStartAtLoginItem, kTrayExitItem };
+
+constexpr UINT kTaskMessage = WM_APP + 1;
+constexpr UINT kTrayMessage = WM_APP + 2;
+constexpr UINT kTrayId = 1;
+constexpr UINT_PTR kConvertTimerId = 1;
+constexpr UINT_PTR kMinimizeTimerId = 2;
+
+// Sent by the task bar when it starts again (after a crash of the shell): icons must come
+// back.
+UINT TaskbarCreatedMessage() {
+  static const UINT message = ::RegisterWindowMessageW(L"TaskbarCreated");
+  return message;
+}
+
+HWND Button(HWND parent, DWORD style, int id) {
+  return MakeControl(parent, WC_BUTTONW, WS_VISIBLE | style, id);
+}
+
+HWND Static(HWND parent, DWORD style, int id = kIdOther) {
+  return MakeControl(parent, WC_STATICW, WS_VISIBLE | style, id);
+}
+
+}  // namespace
+
+char RegionalDecimalSeparator() {
+  wchar_t separator[8] = {};
+  if (::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator,
+                        static_cast<int>(std::size(separator))) > 0 &&
+      separator[0] == L',') {
+    return ',';
+  }
+  return '.';
+}
+
+TfrmForm1::TfrmForm1(std::unique_ptr<ClipboardTransport> clipboard)
+    : beep_([] { ::MessageBeep(0); }) {
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = &TfrmForm1::Procedure;
+  window_class.hInstance = instance;
+  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
+  window_class.lpszClassName = kMainWindowClass;
+  ::RegisterClassExW(&window_class);
+  window_ = ::CreateWindowExW(kExStyle, kMainWindowClass, L"Kwotomat", kStyle, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                              instance, this);
+  dpi_ = DpiOf(window_);
+  BuildControls();
+  Layout();
+  watcher_ = std::make_unique<ClipboardWatcher>(
+      clipboard ? std::move(clipboard) : MakeClipboardTransport(), Timers(),
+      static_cast<std::size_t>(kAmountMaxChars));
+  MainView& view = *this;
+  form_ = std::make_unique<MainForm>(view, *watcher_);
+  BuildTray();
+  form_->FormCreate();
+}
+
+TfrmForm1::~TfrmForm1() {
+  if (tray_added_) {
+    NOTIFYICONDATAW icon{};
+    icon.cbSize = sizeof icon;
+    icon.hWnd = window_;
+    icon.uID = kTrayId;
+    ::Shell_NotifyIconW(NIM_DELETE, &icon);
+  }
+  if (::IsWindow(window_) != 0) {
+    // Nothing the window still reports reaches the handlers.
+    ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    ::DestroyWindow(window_);
+  }
+  form_.reset();
+  watcher_.reset();
+  for (HICON icon : glyphs_) ::DestroyIcon(icon);
+  for (HICON icon : window_icons_) ::DestroyIcon(icon);
+  ::DestroyIcon(header_icon_);
+  ::DeleteObject(font_);
+  ::DeleteObject(bold_font_);
+  ::DeleteObject(options_font_);
+}
+
+void TfrmForm1::BuildControls() {
+  HWND w = window_;
+  // In the order of the window's controls: the first made is the first in Tab order, and on
+  // top of those it overlaps (the picture over the header band, which clips it out).
+  Image2 = Static(w, SS_ICON | SS_CENTERIMAGE);
+  Panel1 = Static(w, SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | WS_CLIPSIBLINGS);
+  Bevel1 = Static(w, SS_ETCHEDHORZ);
+  gbWords = Button(w, BS_GROUPBOX, kIdOther);
+  Label1 = Static(w, SS_LEFT | SS_NOPREFIX);
+  Label2 = Static(w, SS_LEFT | SS_NOPREFIX);
+  Bevel2 = Static(w, SS_ETCHEDHORZ);
+  eWords = MakeControl(w, WC_EDITW, WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, kIdAmount,
+                       WS_EX_CLIENTEDGE);
+  // Out of the Tab order, as designed; a click gives it the focus, so that its words can be
+  // selected and copied with the keys too.
+  mWords = MakeControl(w, WC_EDITW, WS_VISIBLE | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+                       kIdResult, WS_EX_CLIENTEDGE);
+  btnOK = Button(w, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK);
+  gbOptions = Button(w, BS_GROUPBOX, kIdOther);
+  cbClipboard = Button(w, BS_CHECKBOX | WS_TABSTOP | WS_GROUP, kIdClipboardBox);
+  cbMinimize = Button(w, BS_CHECKBOX | WS_TABSTOP, kIdMinimizeBox);
+  cbBeep = Button(w, BS_CHECKBOX | WS_TABSTOP, kIdBeepBox);
+  mClipboard = MakeControl(w, WC_EDITW, ES_MULTILINE | ES_READONLY, kIdOther);
+  btnAbout = Button(w, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kIdAbout);
+  btnExit = Button(w, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kIdExit);
+
+  SetText(Label1, texts::kAmountLabel);
+  SetText(Label2, texts::kResultLabel);
+  ::SendMessageW(eWords, EM_LIMITTEXT, kAmountMaxChars, 0);
+  SetText(btnOK, texts::kOkCaption);
+  SetText(gbOptions, texts::kOptionsCaption);
+  SetText(cbClipboard, texts::kClipboardCaption);
+  SetText(cbMinimize, texts::kMinimizeCaption);
+  SetText(cbBeep, texts::kBeepCaption);
+  SetText(btnAbout, texts::kAboutCaption);
+  SetText(btnExit, texts::kExitCaption);
+  // A paste by the user takes what the watcher already knows, without asking the owner.
+  ::SetWindowSubclass(eWords, &TfrmForm1::AmountProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void TfrmForm1::Layout() {
+  using namespace layout;  // NOLINT(google-build-using-namespace): the list below reads as one
+  const UINT dpi = dpi_;
+  Place(Panel1, kPanel1, dpi);
+  Place(Image2, kImage2, dpi, kPanel1);
+  Place(Bevel1, {kBevel1.left, kBevel1.top, kBevel1.width, 2}, dpi);
+  Place(gbWords, kGbWords, dpi);
+  Place(Label1, kLabel1, dpi, kGbWords);
+  Place(Label2, kLabel2, dpi, kGbWords);
+  // The etched line is drawn along both long edges: as high as one line, along its top.
+  Place(Bevel2, {kBevel2.left, kBevel2.top, kBevel2.width, 2}, dpi, kGbWords);
+  Place(eWords, kEWords, dpi, kGbWords);
+  Place(mWords, kMWords, dpi, kGbWords);
+  Place(btnOK, kBtnOK, dpi, kGbWords);
+  Place(gbOptions, kGbOptions, dpi);
+  Place(cbClipboard, kCbClipboard, dpi, kGbOptions);
+  Place(cbMinimize, kCbMinimize, dpi, kGbOptions);
+  Place(cbBeep, kCbBeep, dpi, kGbOptions);
+  Place(mClipboard, kMClipboard, dpi);
+  Place(btnAbout, kBtnAbout, dpi);
+  Place(btnExit, kBtnExit, dpi);
+
+  const HFONT old_font = font_;
+  const HFONT old_bold = bold_font_;
+  font_ = MakeWindowFont(dpi, false);
+  bold_font_ = MakeWindowFont(dpi, true);
+  SetFontOfChildren(window_, font_);
+  ::SendMessageW(Panel1, WM_SETFONT, reinterpret_cast<WPARAM>(bold_font_), TRUE);
+  ::DeleteObject(old_font);
+  ::DeleteObject(old_bold);
+  FitCaptions();
+
+  const HICON old_header = header_icon_;
+  header_icon_ = LoadIconAt(KWOTOMAT_ICON_HEADER, Scaled(kImage2.width, dpi));
+  ::SendMessageW(Image2, STM_SETICON, reinterpret_cast<WPARAM>(header_icon_), 0);
+  ::DestroyIcon(old_header);
+  const HWND buttons[] = {btnOK, btnAbout, btnExit};
+  const int glyphs[] = {KWOTOMAT_ICON_OK, KWOTOMAT_ICON_ABOUT, KWOTOMAT_ICON_EXIT};
+  for (std::size_t i = 0; i < std::size(buttons); ++i) {
+    const HICON old = glyphs_[i];
+    glyphs_[i] = LoadIconAt(glyphs[i], Scaled(kGlyphPixels, dpi));
+    ::SendMessageW(buttons[i], BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyphs_[i]));
+    ::DestroyIcon(old);
+  }
+  const int icon_sizes[] = {::GetSystemMetricsForDpi(SM_CXSMICON, dpi),
+                            ::GetSystemMetricsForDpi(SM_CXICON, dpi)};
+  const WPARAM kinds[] = {ICON_SMALL, ICON_BIG};
+  for (std::size_t i = 0; i < std::size(icon_sizes); ++i) {
+    const HICON old = window_icons_[i];
+    window_icons_[i] = LoadIconAt(KWOTOMAT_ICON_APP, icon_sizes[i]);
+    ::SendMessageW(window_, WM_SETICON, kinds[i], reinterpret_cast<LPARAM>(window_icons_[i]));
+    ::DestroyIcon(old);
+  }
+}
+
+void TfrmForm1::FitCaptions() {
+  using layout::kGbOptions;
+  constexpr int kFrameRightPx = 3;
+  constexpr int kSmallestPx = 8;
+  // The check mark and the gap after it, before the caption.
+  const int mark = ::GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi_) + Scaled(6, dpi_);
+  const int right = Scaled(kGbOptions.left + kGbOptions.width - kFrameRightPx, dpi_);
+  const std::pair<HWND, std::string_view> boxes[] = {{cbClipboard, texts::kClipboardCaption},
+                                                     {cbMinimize, texts::kMinimizeCaption},
+                                                     {cbBeep, texts::kBeepCaption}};
+  HFONT font = nullptr;
+  for (int pixels = layout::kFontPixels; pixels >= kSmallestPx; --pixels) {
+    ::DeleteObject(font);
+    font = MakeWindowFont(dpi_, false, pixels);
+    bool fit = true;
+    for (const auto& [box, caption] : boxes) {
+      RECT place{};
+      ::GetWindowRect(box, &place);
+      ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
+      fit = fit && place.left + mark + TextWidth(window_, font, caption) <= right;
+    }
+    if (fit) break;
+  }
+  for (const auto& [box, caption] : boxes) {
+    RECT place{};
+    ::GetWindowRect(box, &place);
+    ::SetWindowPos(box, nullptr, 0, 0, mark + TextWidth(window_, font, caption),
+                   place.bottom - place.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  }
+  ::DeleteObject(options_font_);
+  options_font_ = font;
+}
+
+void TfrmForm1::BuildTray() {
+  NOTIFYICONDATAW icon{};
+  icon.cbSize = sizeof icon;
+  icon.hWnd = window_;
+  icon.uID = kTrayId;
+  icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  icon.uCallbackMessage = kTrayMessage;
+  icon.hIcon = window_icons_[0];
+  lstrcpynW(icon.szTip, L"Kwotomat", static_cast<int>(std::size(icon.szTip)));
+  tray_added_ = ::Shell_NotifyIconW(NIM_ADD, &icon) != 0;
+}
+
+void TfrmForm1::ShowTrayMenu() {
+  HMENU menu = ::CreatePopupMenu();
+  const auto add = [menu](UINT item, std::string_view text, bool checked) {
+    ::AppendMenuW(menu, MF_STRING | (checked ? MF_CHECKED : MF_UNCHECKED), item,
+                  io::WideFromUtf8(text).c_str());
+  };
+  add(kTrayShowItem, texts::kTrayShow, false);
+  add(kTrayWatchItem, texts::kTrayWatch, tray_watching_);
+  add(kTrayStartAtLoginItem, texts::kTrayStartAtLogin, tray_starts_at_login_);
+  ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  add(kTrayExitItem, texts::kTrayExit, false);
+  POINT at{};
+  ::GetCursorPos(&at);
+  // Without the foreground the menu would not close when the user clicks elsewhere.
+  ::SetForegroundWindow(window_);
+  const UINT item = static_cast<UINT>(::TrackPopupMenu(
+      menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr));
+  ::DestroyMenu(menu);
+  switch (item) {
+    case kTrayShowItem:
+      form_->TrayShowClick();
+      break;
+    case kTrayWatchItem:
+      form_->TrayWatchClick(!tray_watching_);
+      break;
+    case kTrayStartAtLoginItem:
+      form_->TrayStartAtLoginClick(!tray_starts_at_login_);
+      break;
+    case kTrayExitItem:
+      form_->TrayExitClick();
+      break;
+    default:
+      break;
+  }
+}
+
+void TfrmForm1::Show(int show_command) {
+  RECT outer{};
+  ::GetWindowRect(window_, &outer);
+  CentreOnScreen(window_, {outer.right - outer.left, outer.bottom - outer.top}, nullptr);
+  ::ShowWindow(window_, show_command);
+  ::UpdateWindow(window_);
+  form_->FormShow();
+}
+
+bool TfrmForm1::HandleDialogMessage(MSG* message) const {
+  return ::IsDialogMessageW(window_, message) != 0;
+}
+
+LRESULT CALLBACK TfrmForm1::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<TfrmForm1*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+    self->window_ = window;
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<TfrmForm1*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  // Until the handlers exist (and after they are gone) the window is the system's.
+  if (self == nullptr || !self->form_) return ::DefWindowProcW(window, message, w, l);
+  return self->Handle(message, w, l);
+}
+
+LRESULT CALLBACK TfrmForm1::AmountProcedure(HWND window, UINT message, WPARAM w, LPARAM l,
+                                            UINT_PTR /*id*/, DWORD_PTR self) {
+  if (message == WM_PASTE) {
+    const auto* form = reinterpret_cast<const TfrmForm1*>(self);
+    if (form->watcher_) {
+      if (const std::optional<std::string> known = form->watcher_->TextForPaste()) {
+        // A single-line field keeps the first line of what is pasted.
+        const std::wstring text = io::WideFromUtf8(FirstLine(*known));
+        ::SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+        return 0;
+      }
+    }
+  }
+  return ::DefSubclassProc(window, message, w, l);
+}
+
+LRESULT TfrmForm1::Handle(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_COMMAND:
+      Command(LOWORD(w), HIWORD(w));
+      return 0;
+    case DM_GETDEFID:
+      return MAKELRESULT(IDOK, DC_HASDEFID);
+    case WM_TIMER:
+      if (w == kConvertTimerId) form_->TimerConvertTimer();
+      if (w == kMinimizeTimerId) form_->TimerMinimizeTimer();
+      return 0;
+    case WM_CTLCOLORSTATIC: {
+      const auto control = reinterpret_cast<HWND>(l);
+      const auto dc = reinterpret_cast<HDC>(w);
+      // The header band is white; the result box, read-only, still looks like a text box.
+      if (control == Panel1 || control == Image2) {
+        ::SetBkColor(dc, RGB(255, 255, 255));
+        ::SetTextColor(dc, RGB(0, 0, 0));
+        return reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH));
+      }
+      if (control == mWords) {
+        ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
+        ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
+      }
+      break;
+    }
+    case WM_SIZE:
+      // The task bar shows the caption; while the window is down there, it says what the
+      // program is rather than what the window does.
+      if (w == SIZE_MINIMIZED) {
+        ::SetWindowTextW(window_, task_bar_title_.c_str());
+      } else if (w == SIZE_RESTORED) {
+        ::SetWindowTextW(window_, caption_.c_str());
+      }
+      return 0;
+    case WM_DPICHANGED: {
+      dpi_ = HIWORD(w);
+      Layout();
+      const auto* suggested = reinterpret_cast<const RECT*>(l);
+      const SIZE outer = OuterSize(kStyle, kExStyle, kClientWidth, kClientHeight, dpi_);
+      ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, outer.cx, outer.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_CLOSE:
+      form_->FormClose();
+      ::DestroyWindow(window_);
+      return 0;
+    case WM_DESTROY:
+      ::PostQuitMessage(0);
+      return 0;
+    case kTaskMessage:
+      if (!tasks_.empty()) {
+        std::function<void()> task = std::move(tasks_.front());
+        tasks_.pop_front();
+        task();
+      }
+      return 0;
+    case kTrayMessage:
+      if (LOWORD(l) == WM_LBUTTONUP) form_->TrayShowClick();
+      if (LOWORD(l) == WM_RBUTTONUP || LOWORD(l) == WM_CONTEXTMENU) ShowTrayMenu();
+      return 0;
+    default:
+      if (message == PresentMessage()) {
+        form_->TrayShowClick();
+        return 0;
+      }
+      if (message == TaskbarCreatedMessage()) {
+        BuildTray();
+        return 0;
+      }
+      break;
+  }
+  return ::DefWindowProcW(window_, message, w, l);
+}
+
+void TfrmForm1::Command(int id, int notice) {
+  switch (id) {
+    case kIdAmount:
+      // Sent for the program's own changes too; SetAmountText makes no change of the same
+      // text.
+      if (notice == EN_CHANGE) form_->eWordsChange();
+      return;
+    case IDOK:
+      // Enter reaches here through the dialog keys even while OK is disabled.
+      if (notice == BN_CLICKED && ::IsWindowEnabled(btnOK) != 0) form_->btnOKClick();
+      return;
+    case kIdClipboardBox:
+    case kIdMinimizeBox:
+    case kIdBeepBox:
+      if (notice == BN_CLICKED) {
+        const Option option = id == kIdClipboardBox  ? Option::kClipboard
+                              : id == kIdMinimizeBox ? Option::kMinimize
+                                                     : Option::kBeep;
+        SetOn(option, !IsOn(option));
+      }
+      return;
+    case kIdAbout:
+      if (notice == BN_CLICKED) form_->btnAboutClick();
+      return;
+    case kIdExit:
+      if (notice == BN_CLICKED) form_->btnExitClick();
+      return;
+    default:
+      return;
+  }
+}
+
+HWND TfrmForm1::Box(Option option) const {
+  switch (option) {
+    case Option::kClipboard:
+      return cbClipboard;
+    case Option::kMinimize:
+      return cbMinimize;
+    case Option::kBeep:
+      break;
+  }
+  return cbBeep;
+}
+
+void TfrmForm1::SetTitles(std::string_view caption, std::string_view task_bar) {
+  caption_ = io::WideFromUtf8(caption);
+  task_bar_title_ = io::WideFromUtf8(task_bar);
+  ::SetWindowTextW(window_, ::IsIconic(window_) != 0 ? task_bar_title_.c_str() : caption_.c_str());
+}
+
+void TfrmForm1::SetHeader(std::string_view text) { SetText(Panel1, text); }
+
+void TfrmForm1::FixClientSize(int width, int height) {
+  const SIZE outer = OuterSize(kStyle, kExStyle, width, height, dpi_);
+  ::SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+char TfrmForm1::DecimalSeparator() const { return RegionalDecimalSeparator(); }
+
+std::string TfrmForm1::AmountText() const { return Text(eWords); }
+
+void TfrmForm1::SetAmountText(std::string_view text) {
+  // The edit control reports a change even when it is given the text it holds.
+  if (Text(eWords) != text) SetText(eWords, text);
+}
+
+void TfrmForm1::InsertIntoAmount(std::string_view text) {
+  const std::wstring wide = io::WideFromUtf8(text);
+  ::SendMessageW(eWords, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+void TfrmForm1::SelectAllAmount() { ::SendMessageW(eWords, EM_SETSEL, 0, -1); }
+
+void TfrmForm1::FocusAmount() { ::SetFocus(eWords); }
+
+bool TfrmForm1::AmountFocusedAndSelected() const {
+  DWORD start = 0;
+  DWORD end = 0;
+  ::SendMessageW(eWords, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+  return ::GetFocus() == eWords && start == 0 &&
+         end == static_cast<DWORD>(::GetWindowTextLengthW(eWords));
+}
+
+std::string TfrmForm1::ResultText() const { return Text(mWords); }
+
+void TfrmForm1::SetResultText(std::string_view text) { SetText(mWords, text); }
+
+bool TfrmForm1::IsOn(Option option) const {
+  return ::SendMessageW(Box(option), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TfrmForm1::SetOn(Option option, bool on) {
+  // The boxes are not automatic: every change, the user's click included, comes here and
+  // runs the box's handler once.
+  if (IsOn(option) == on) return;
+  ::SendMessageW(Box(option), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+  form_->OptionClick(option);
+}
+
+void TfrmForm1::SetOkEnabled(bool enabled) { ::EnableWindow(btnOK, enabled ? TRUE : FALSE); }
+
+void TfrmForm1::Beep() {
+  if (beep_) beep_();
+}
+
+void TfrmForm1::ShowMessage(Message message, std::string_view text) {
+  const UINT icon = message == Message::kFocusOnlyNotice ? MB_ICONINFORMATION : MB_ICONWARNING;
+  // Over the window once it shows; during the start, at the screen's centre.
+  const HWND owner = ::IsWindowVisible(window_) != 0 ? window_ : nullptr;
+  ::MessageBoxW(owner, io::WideFromUtf8(text).c_str(),
+                io::WideFromUtf8(texts::kMessageTitle).c_str(), MB_OK | icon);
+}
+
+void TfrmForm1::Post(std::function<void()> task) {
+  tasks_.push_back(std::move(task));
+  ::PostMessageW(window_, kTaskMessage, 0, 0);
+}
+
+void TfrmForm1::Minimize() { ::ShowWindow(window_, SW_MINIMIZE); }
+
+void TfrmForm1::StartTimer(FormTimer timer, int interval_ms) {
+  ::SetTimer(window_, timer == FormTimer::kConvert ? kConvertTimerId : kMinimizeTimerId,
+             static_cast<UINT>(interval_ms), nullptr);
+}
+
+void TfrmForm1::StopTimer(FormTimer timer) {
+  ::KillTimer(window_, timer == FormTimer::kConvert ? kConvertTimerId : kMinimizeTimerId);
+}
+
+void TfrmForm1::ShowAbout() {
+  if (about_ != nullptr) about_->ShowModal();
+}
+
+void TfrmForm1::Close() { ::SendMessageW(window_, WM_CLOSE, 0, 0); }
+
+void TfrmForm1::Present() {
+  ::ShowWindow(window_, ::IsIconic(window_) != 0 ? SW_RESTORE : SW_SHOW);
+  ::SetForegroundWindow(window_);
+}
+
+void TfrmForm1::ShowTrayState(bool watching, bool starts_at_login) {
+  tray_watching_ = watching;
+  tray_starts_at_login_ = starts_at_login;
+}
+
+bool TfrmForm1::StartsAtLogin() const { return win32::StartsAtLogin(); }
+
+void TfrmForm1::SetStartsAtLogin(bool on) { win32::SetStartsAtLogin(on); }
+
+}  // namespace kwotomat::win32

@@ -1,0 +1,216 @@
+#include "win32/clipboard.h"
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "io/console_windows.h"
+#include "io/windows.h"
+#include "win32/timers.h"
+#include "window/clipboard_content.h"
+
+namespace kwotomat::win32 {
+
+namespace {
+
+// How often a clipboard held open by another program is tried again, and for how long a
+// write keeps trying before it gives up (a read is given up by the watcher).
+constexpr int kRetryMs = 20;
+constexpr int kWriteGiveUpMs = 3000;
+
+// The name a read gives a format: the text (always handed over as UTF-8) under the name
+// the portable rules know, a registered format under its own name, any other by number.
+std::string FormatName(UINT format) {
+  if (format == CF_UNICODETEXT) return std::string(kTextFormats[0]);
+  wchar_t name[256];
+  const int length = ::GetClipboardFormatNameW(format, name, static_cast<int>(std::size(name)));
+  if (length > 0)
+    return io::Utf8FromWide(std::wstring_view(name, static_cast<std::size_t>(length)));
+  // Appended, not concatenated: GCC 12 takes "#" + ... here for overlapping copies.
+  std::string number = "#";
+  number += std::to_string(format);
+  return number;
+}
+
+// The bytes of `format` as the clipboard holds them now: a text as UTF-8 up to its end or
+// the read limit, anything else as it is; nothing when the owner gives nothing.
+std::optional<std::string> Fetch(UINT format) {
+  HANDLE data = ::GetClipboardData(format);
+  if (data == nullptr) return std::nullopt;
+  const SIZE_T size = ::GlobalSize(data);
+  const void* locked = ::GlobalLock(data);
+  if (locked == nullptr) return std::nullopt;
+  std::string bytes;
+  if (format == CF_UNICODETEXT) {
+    const auto* text = static_cast<const wchar_t*>(locked);
+    // Enough UTF-16 units for the limit in UTF-8, and never past the block's end.
+    const std::size_t most = std::min<std::size_t>(size / sizeof(wchar_t), kReadLimitBytes + 1);
+    std::size_t length = 0;
+    while (length < most && text[length] != L'\0') ++length;
+    bytes = io::Utf8FromWide(std::wstring_view(text, length));
+  } else {
+    bytes.assign(static_cast<const char*>(locked), std::min<SIZE_T>(size, kReadLimitBytes));
+  }
+  ::GlobalUnlock(data);
+  return bytes;
+}
+
+class Win32Transport final : public ClipboardTransport {
+ public:
+  Win32Transport() {
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = &Win32Transport::Procedure;
+    window_class.hInstance = instance;
+    window_class.lpszClassName = kClassName;
+    ::RegisterClassExW(&window_class);
+    // A message-only window: it gets the clipboard's notices, and never shows.
+    window_ = ::CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
+                                nullptr);
+    if (window_ != nullptr) {
+      ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+      listening_ = ::AddClipboardFormatListener(window_) != 0;
+    }
+    if (!listening_) std::fputs("kwotomat: cannot listen to the clipboard\n", stderr);
+    seen_ = ::GetClipboardSequenceNumber();
+    const TimerFactory timers = Timers();
+    read_retry_ = timers([this] { TryRead(); });
+    write_retry_ = timers([this] { TryWrite(); });
+  }
+
+  ~Win32Transport() override {
+    if (window_ == nullptr) return;
+    if (listening_) ::RemoveClipboardFormatListener(window_);
+    ::DestroyWindow(window_);
+  }
+
+  Win32Transport(const Win32Transport&) = delete;
+  Win32Transport& operator=(const Win32Transport&) = delete;
+
+  void StartRead(int read) override {
+    reading_ = read;
+    TryRead();
+  }
+
+  void CancelRead() override {
+    reading_ = 0;
+    read_retry_->Stop();
+  }
+
+  void Put(const std::string& text) override {
+    unwritten_ = io::WideFromUtf8(text);
+    write_started_ = ::GetTickCount64();
+    TryWrite();
+  }
+
+  [[nodiscard]] std::string Name() const override { return "win32"; }
+
+ private:
+  static constexpr const wchar_t* kClassName = L"KwotomatClipboard";
+
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_CLIPBOARDUPDATE) {
+      auto* self = reinterpret_cast<Win32Transport*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+      if (self != nullptr) self->Changed();
+      return 0;
+    }
+    return ::DefWindowProcW(window, message, w, l);
+  }
+
+  void Changed() {
+    // The sequence number tells our own writes, and notices of a change already told,
+    // from new copies.
+    const DWORD now = ::GetClipboardSequenceNumber();
+    if (now == seen_) return;
+    seen_ = now;
+    if (own_ && now == *own_) return;
+    if (listener() != nullptr) listener()->ForeignChange();
+  }
+
+  void TryRead() {
+    if (reading_ == 0) return;
+    if (::OpenClipboard(window_) == 0) {
+      read_retry_->Start(kRetryMs);
+      return;
+    }
+    std::vector<std::string> names;
+    std::vector<UINT> formats;
+    for (UINT format = ::EnumClipboardFormats(0); format != 0;
+         format = ::EnumClipboardFormats(format)) {
+      // The system offers the text in the older formats too; one of them is enough.
+      if (format == CF_TEXT || format == CF_OEMTEXT) continue;
+      names.push_back(FormatName(format));
+      formats.push_back(format);
+    }
+    ContentRead content(names);
+    while (!content.done()) {
+      UINT format = 0;
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == content.Next()) format = formats[i];
+      }
+      std::optional<std::string> bytes = format != 0 ? Fetch(format) : std::nullopt;
+      if (bytes) {
+        content.Give(std::move(*bytes));
+      } else {
+        content.Refuse();
+      }
+    }
+    ::CloseClipboard();
+    const int read = reading_;
+    reading_ = 0;
+    if (listener() != nullptr) listener()->ReadFinished(read, content);
+  }
+
+  void TryWrite() {
+    if (!unwritten_) return;
+    if (::OpenClipboard(window_) == 0) {
+      if (::GetTickCount64() - write_started_ < kWriteGiveUpMs) {
+        write_retry_->Start(kRetryMs);
+      } else {
+        unwritten_.reset();
+        std::fputs("kwotomat: the clipboard stayed busy; the words were not copied\n", stderr);
+      }
+      return;
+    }
+    const std::wstring& text = *unwritten_;
+    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    bool placed = false;
+    if (block != nullptr) {
+      if (void* target = ::GlobalLock(block)) {
+        std::memcpy(target, text.c_str(), bytes);
+        ::GlobalUnlock(block);
+        placed = ::EmptyClipboard() != 0 && ::SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+      }
+      // The system owns the block once it is placed.
+      if (!placed) ::GlobalFree(block);
+    }
+    ::CloseClipboard();
+    // Known once the clipboard is closed, before its notice of the change arrives.
+    if (placed) own_ = ::GetClipboardSequenceNumber();
+    unwritten_.reset();
+    if (!placed) std::fputs("kwotomat: cannot put the words on the clipboard\n", stderr);
+  }
+
+  HWND window_ = nullptr;
+  bool listening_ = false;
+  DWORD seen_ = 0;
+  // The sequence number of our last write.
+  std::optional<DWORD> own_;
+  int reading_ = 0;
+  std::optional<std::wstring> unwritten_;
+  ULONGLONG write_started_ = 0;
+  std::unique_ptr<Timer> read_retry_;
+  std::unique_ptr<Timer> write_retry_;
+};
+
+}  // namespace
+
+std::unique_ptr<ClipboardTransport> MakeClipboardTransport() {
+  return std::make_unique<Win32Transport>();
+}
+
+}  // namespace kwotomat::win32
