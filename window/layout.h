@@ -10,6 +10,8 @@ struct Rect {
   int top;
   int width;
   int height;
+
+  friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };
 
 // The main window, client area kClientWidth × kClientHeight (main_form.h).

@@ -1,0 +1,148 @@
+// The Windows clipboard transport against the system's clipboard, in process: our words go
+// on as CF_UNICODETEXT with their CR LF, our own write is never reported as a copy, another
+// program's copy is, a content marked for no monitoring reads as no text, and a clipboard
+// held open by someone else is read once it is free, without waiting for it.
+#include "win32/clipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "io/console_windows.h"
+#include "io/windows.h"
+#include "window/clipboard_content.h"
+
+namespace kwotomat::win32 {
+namespace {
+
+void Pump(int ms) {
+  const ULONGLONG until = ::GetTickCount64() + static_cast<ULONGLONG>(ms);
+  for (;;) {
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != 0) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+    const ULONGLONG now = ::GetTickCount64();
+    if (now >= until) return;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(until - now), QS_ALLINPUT);
+  }
+}
+
+HGLOBAL Block(const void* data, std::size_t size) {
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size);
+  std::memcpy(::GlobalLock(block), data, size);
+  ::GlobalUnlock(block);
+  return block;
+}
+
+// Another program's copy: the text, and the marks given as format name and 32-bit value.
+void CopyAsAnother(const std::wstring& text,
+                   const std::vector<std::pair<const wchar_t*, DWORD>>& marks = {}) {
+  ASSERT_NE(::OpenClipboard(nullptr), FALSE);
+  ::EmptyClipboard();
+  ::SetClipboardData(CF_UNICODETEXT, Block(text.c_str(), (text.size() + 1) * sizeof(wchar_t)));
+  for (const auto& [name, value] : marks) {
+    ::SetClipboardData(::RegisterClipboardFormatW(name), Block(&value, sizeof value));
+  }
+  ::CloseClipboard();
+}
+
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (::OpenClipboard(nullptr) == 0) return L"(busy)";
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    text = static_cast<const wchar_t*>(::GlobalLock(data));
+    ::GlobalUnlock(data);
+  }
+  ::CloseClipboard();
+  return text;
+}
+
+class Recorder : public ClipboardTransport::Listener {
+ public:
+  void ForeignChange() override { ++changes; }
+  void ReadFinished(int read, const ContentRead& content) override {
+    reads.emplace_back(read, content.Text());
+  }
+  int changes = 0;
+  std::vector<std::pair<int, std::string>> reads;
+};
+
+class Win32ClipboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    transport_ = MakeClipboardTransport();
+    transport_->SetListener(&recorder_);
+    Pump(50);
+    recorder_.changes = 0;
+  }
+
+  // A read to its end, as the watcher starts it.
+  std::optional<std::string> Read(int read) {
+    transport_->StartRead(read);
+    Pump(100);
+    for (const auto& [number, text] : recorder_.reads) {
+      if (number == read) return text;
+    }
+    return std::nullopt;
+  }
+
+  Recorder recorder_;
+  std::unique_ptr<ClipboardTransport> transport_;
+};
+
+TEST_F(Win32ClipboardTest, OurWordsGoOnWithCrLfAndAreNotReportedBack) {
+  transport_->Put("dwanaście złotych i pięćdziesiąt groszy\r\n");
+  Pump(200);
+  EXPECT_EQ(ClipboardText(), L"dwanaście złotych i pięćdziesiąt groszy\r\n");
+  EXPECT_EQ(recorder_.changes, 0);
+}
+
+TEST_F(Win32ClipboardTest, AnotherProgramsCopyIsReportedAndRead) {
+  CopyAsAnother(L"12,50 zł\r\nnext line");
+  Pump(200);
+  EXPECT_EQ(recorder_.changes, 1);
+  EXPECT_EQ(Read(1), std::optional<std::string>("12,50 zł\r\nnext line"));
+}
+
+TEST_F(Win32ClipboardTest, ContentMarkedForNoMonitoringReadsAsNoText) {
+  const struct {
+    const wchar_t* format;
+    DWORD value;
+    bool secret;
+  } cases[] = {
+      {L"ExcludeClipboardContentFromMonitorProcessing", 0, true},
+      {L"Clipboard Viewer Ignore", 1, true},
+      {L"CanIncludeInClipboardHistory", 0, true},
+      {L"CanIncludeInClipboardHistory", 1, false},
+  };
+  int read = 0;
+  for (const auto& c : cases) {
+    CopyAsAnother(L"1234", {{c.format, c.value}});
+    Pump(50);
+    EXPECT_EQ(Read(++read), std::optional<std::string>(c.secret ? "" : "1234"))
+        << io::Utf8FromWide(c.format) << " = " << c.value;
+  }
+}
+
+TEST_F(Win32ClipboardTest, HeldClipboardIsReadOnceFreeWithoutWaiting) {
+  CopyAsAnother(L"7");
+  Pump(50);
+  ASSERT_NE(::OpenClipboard(nullptr), FALSE);
+  const ULONGLONG started = ::GetTickCount64();
+  transport_->StartRead(5);
+  EXPECT_LT(::GetTickCount64() - started, 50U) << "the read waited for the clipboard";
+  EXPECT_TRUE(recorder_.reads.empty());
+  ::CloseClipboard();
+  Pump(200);
+  ASSERT_EQ(recorder_.reads.size(), 1U);
+  EXPECT_EQ(recorder_.reads[0], std::make_pair(5, std::string("7")));
+}
+
+}  // namespace
+}  // namespace kwotomat::win32
