@@ -388,6 +388,19 @@ LRESULT TfrmForm1::Handle(UINT message, WPARAM w, LPARAM l) {
                      SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
+    case WM_ACTIVATE:
+      // As a dialog does: the control that had the focus gets it back when the window is
+      // active again, rather than the window itself.
+      if (LOWORD(w) == WA_INACTIVE) {
+        const HWND focus = ::GetFocus();
+        if (focus != nullptr && ::IsChild(window_, focus) != 0) focus_ = focus;
+      } else if (::IsIconic(window_) == 0) {
+        ::SetFocus(focus_ != nullptr ? focus_ : eWords);
+      }
+      return 0;
+    case WM_SETFOCUS:
+      ::SetFocus(focus_ != nullptr ? focus_ : eWords);
+      return 0;
     case WM_CLOSE:
       form_->FormClose();
       ::DestroyWindow(window_);

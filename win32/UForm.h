@@ -113,6 +113,8 @@ class TfrmForm1 final : private MainView {
   HICON header_icon_ = nullptr;
   HICON glyphs_[3] = {};
   HICON window_icons_[2] = {};
+  // The control that had the focus when the window was last deactivated.
+  HWND focus_ = nullptr;
   std::wstring caption_;
   std::wstring task_bar_title_;
   bool tray_added_ = false;
