@@ -107,25 +107,24 @@ void TfrmForm1::BuildControls() {
   TimerMinimize->setObjectName("TimerMinimize");
   TimerMinimize->setInterval(kMinimizeDelayMs);
 
-  // Places and sizes in pixels, parents first, in tab order within each parent.
-  Panel1 = Place<QLabel>(this, "Panel1", {0, 0, kClientWidth, 41});
-  auto* image2 = Place<QLabel>(Panel1, "Image2", {456, 4, 32, 32});
-  PlaceLine(this, "Bevel1", {0, 41, kClientWidth, 6});
-  gbWords = Place<QGroupBox>(this, "gbWords", {10, 48, 385, 175});
-  // Wider than designed, so that the wider Linux fonts are not clipped.
-  auto* label1 = Place<QLabel>(gbWords, "Label1", {26, 22, 39, 17});
-  auto* label2 = Place<QLabel>(gbWords, "Label2", {10, 46, 44, 13});
-  PlaceLine(gbWords, "Bevel2", {55, 52, 304, 7});
-  eWords = Place<AmountEdit>(gbWords, "eWords", {66, 20, 141, 21});
-  mWords = Place<QPlainTextEdit>(gbWords, "mWords", {10, 66, 363, 99});
-  btnOK = Place<QPushButton>(gbWords, "btnOK", {266, 18, 75, 25});
-  gbOptions = Place<QGroupBox>(this, "gbOptions", {10, 228, 385, 81});
-  cbClipboard = Place<QCheckBox>(gbOptions, "cbClipboard", {10, 18, 357, 17});
-  cbMinimize = Place<QCheckBox>(gbOptions, "cbMinimize", {10, 36, 355, 17});
-  cbBeep = Place<QCheckBox>(gbOptions, "cbBeep", {10, 56, 287, 17});
-  mClipboard = Place<QPlainTextEdit>(this, "mClipboard", {-999, -999, 185, 89});
-  btnAbout = Place<QPushButton>(this, "btnAbout", {402, 58, 89, 25});
-  btnExit = Place<QPushButton>(this, "btnExit", {402, 92, 89, 25});
+  // Parents first, in tab order within each parent.
+  Panel1 = Place<QLabel>(this, "Panel1", Design(layout::kPanel1));
+  auto* image2 = Place<QLabel>(Panel1, "Image2", Design(layout::kImage2));
+  PlaceLine(this, "Bevel1", Design(layout::kBevel1));
+  gbWords = Place<QGroupBox>(this, "gbWords", Design(layout::kGbWords));
+  auto* label1 = Place<QLabel>(gbWords, "Label1", Design(layout::kLabel1));
+  auto* label2 = Place<QLabel>(gbWords, "Label2", Design(layout::kLabel2));
+  PlaceLine(gbWords, "Bevel2", Design(layout::kBevel2));
+  eWords = Place<AmountEdit>(gbWords, "eWords", Design(layout::kEWords));
+  mWords = Place<QPlainTextEdit>(gbWords, "mWords", Design(layout::kMWords));
+  btnOK = Place<QPushButton>(gbWords, "btnOK", Design(layout::kBtnOK));
+  gbOptions = Place<QGroupBox>(this, "gbOptions", Design(layout::kGbOptions));
+  cbClipboard = Place<QCheckBox>(gbOptions, "cbClipboard", Design(layout::kCbClipboard));
+  cbMinimize = Place<QCheckBox>(gbOptions, "cbMinimize", Design(layout::kCbMinimize));
+  cbBeep = Place<QCheckBox>(gbOptions, "cbBeep", Design(layout::kCbBeep));
+  mClipboard = Place<QPlainTextEdit>(this, "mClipboard", Design(layout::kMClipboard));
+  btnAbout = Place<QPushButton>(this, "btnAbout", Design(layout::kBtnAbout));
+  btnExit = Place<QPushButton>(this, "btnExit", Design(layout::kBtnExit));
 
   Panel1->setAutoFillBackground(true);
   QPalette panel_palette = Panel1->palette();

@@ -16,10 +16,10 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   setObjectName("frmAbout");
   setFont(WindowFont(font()));
 
-  PlaceLine(this, "Bevel1", {0, 0, kClientWidth, 7});
-  auto* panel1 = Place<QFrame>(this, "Panel1", {8, 10, 322, 128});
-  auto* image1 = Place<QLabel>(panel1, "Image1", {2, 2, 318, 124});
-  btnOK = Place<QPushButton>(this, "btnOK", {338, 16, 75, 25});
+  PlaceLine(this, "Bevel1", Design(layout::kAboutBevel1));
+  auto* panel1 = Place<QFrame>(this, "Panel1", Design(layout::kAboutPanel1));
+  auto* image1 = Place<QLabel>(panel1, "Image1", Design(layout::kAboutImage1));
+  btnOK = Place<QPushButton>(this, "btnOK", Design(layout::kAboutBtnOK));
 
   panel1->setFrameShape(QFrame::Panel);
   panel1->setFrameShadow(QFrame::Sunken);

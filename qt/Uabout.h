@@ -4,14 +4,16 @@
 #include <QDialog>
 #include <QPushButton>
 
+#include "window/layout.h"
+
 namespace kwotomat {
 
 class TfrmAbout : public QDialog {
   Q_OBJECT
 
  public:
-  static constexpr int kClientWidth = 426;
-  static constexpr int kClientHeight = 146;
+  static constexpr int kClientWidth = layout::kAboutWidth;
+  static constexpr int kClientHeight = layout::kAboutHeight;
 
   explicit TfrmAbout(QWidget* parent = nullptr);
 

@@ -17,7 +17,14 @@
 #include <QString>
 #include <QWidget>
 
+#include "window/layout.h"
+
 namespace kwotomat {
+
+// A place of the design (window/layout.h), in Qt's terms.
+[[nodiscard]] inline QRect Design(const layout::Rect& place) {
+  return {place.left, place.top, place.width, place.height};
+}
 
 // How much larger than the design the windows are drawn: the application font against the
 // one the layout was made for (9 points, Qt's own default, or 12 pixels), never below 1.
@@ -39,8 +46,7 @@ namespace kwotomat {
 
 // The window font: the design's 11 pixels, at the current scale.
 [[nodiscard]] inline QFont WindowFont(QFont font) {
-  constexpr int kDesignFontPixels = 11;
-  font.setPixelSize(Scaled(kDesignFontPixels));
+  font.setPixelSize(Scaled(layout::kFontPixels));
   return font;
 }
 
@@ -61,8 +67,7 @@ namespace kwotomat {
 // The button's 16-pixel glyph of `file` (with its @2x version beside it), at the current
 // scale and sharp on the button's screen.
 inline void SetGlyph(QAbstractButton* button, const QString& file) {
-  constexpr int kGlyphPixels = 16;
-  const QSize size(Scaled(kGlyphPixels), Scaled(kGlyphPixels));
+  const QSize size(Scaled(layout::kGlyphPixels), Scaled(layout::kGlyphPixels));
   button->setIconSize(size);
   QIcon icon(file);
   const qreal ratio = button->devicePixelRatioF();
