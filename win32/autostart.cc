@@ -41,8 +41,8 @@ std::wstring Command() {
 bool StartsAtLogin() {
   DWORD type = 0;
   const LSTATUS status =
-      ::RegGetValueW(HKEY_CURRENT_USER, kRunKey, kValueName, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ,
-                     &type, nullptr, nullptr);
+      ::RegGetValueW(HKEY_CURRENT_USER, kRunKey, kValueName,
+                     RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, &type, nullptr, nullptr);
   return status == ERROR_SUCCESS;
 }
 

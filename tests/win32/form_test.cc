@@ -15,6 +15,7 @@
 #include "tests/window/fakes.h"
 #include "win32/UForm.h"
 #include "win32/Uabout.h"
+#include "win32/autostart.h"
 #include "win32/controls.h"
 #include "window/layout.h"
 
@@ -259,6 +260,25 @@ TEST_F(Win32FormTest, AboutOpensModallyAndEscCloses) {
 TEST_F(Win32FormTest, ExitButtonClosesTheWindow) {
   EXPECT_TRUE(Key(form_->eWords, 'w', WM_SYSCHAR));
   EXPECT_EQ(::IsWindow(form_->handle()), FALSE);
+}
+
+// Start at login is the user's Run value, read back as the menu's state.
+TEST(Win32Autostart, RunValueStartsThisProgramWithTheUsersSettings) {
+  SetStartsAtLogin(false);
+  EXPECT_FALSE(StartsAtLogin());
+  SetStartsAtLogin(true);
+  EXPECT_TRUE(StartsAtLogin());
+  wchar_t value[1024] = {};
+  DWORD size = sizeof value;
+  ASSERT_EQ(::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                           L"Kwotomat", RRF_RT_REG_SZ, nullptr, value, &size),
+            ERROR_SUCCESS);
+  wchar_t self[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  EXPECT_EQ(std::wstring(value), L"\"" + std::wstring(self) + L"\" --user-config");
+  SetStartsAtLogin(false);
+  EXPECT_FALSE(StartsAtLogin());
+  SetStartsAtLogin(false);  // removing what is not there is no error
 }
 
 }  // namespace
