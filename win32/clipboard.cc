@@ -4,6 +4,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "io/console_windows.h"
@@ -56,6 +58,44 @@ std::optional<std::string> Fetch(UINT format) {
   ::GlobalUnlock(data);
   return bytes;
 }
+
+// The clipboard's content once, as a read gives it to the watcher; nothing when another
+// program holds the clipboard open.
+std::optional<ContentRead> ReadOnce() {
+  if (::OpenClipboard(nullptr) == 0) return std::nullopt;
+  std::vector<std::string> names;
+  std::vector<UINT> formats;
+  for (UINT format = ::EnumClipboardFormats(0); format != 0;
+       format = ::EnumClipboardFormats(format)) {
+    // The system offers the text in the older formats too; one of them is enough.
+    if (format == CF_TEXT || format == CF_OEMTEXT) continue;
+    names.push_back(FormatName(format));
+    formats.push_back(format);
+  }
+  ContentRead content(names);
+  while (!content.done()) {
+    UINT format = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == content.Next()) format = formats[i];
+    }
+    std::optional<std::string> bytes = format != 0 ? Fetch(format) : std::nullopt;
+    if (bytes) {
+      content.Give(std::move(*bytes));
+    } else {
+      content.Refuse();
+    }
+  }
+  ::CloseClipboard();
+  return content;
+}
+
+// What a read's thread brings back to the window's: the read's number and the content, or
+// nothing when the clipboard was held open.
+struct Fetched {
+  int read;
+  std::optional<ContentRead> content;
+};
+constexpr UINT kFetchedMessage = WM_APP + 1;
 
 class Win32Transport final : public ClipboardTransport {
  public:
@@ -112,9 +152,14 @@ class Win32Transport final : public ClipboardTransport {
   static constexpr const wchar_t* kClassName = L"KwotomatClipboard";
 
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    auto* self = reinterpret_cast<Win32Transport*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     if (message == WM_CLIPBOARDUPDATE) {
-      auto* self = reinterpret_cast<Win32Transport*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
       if (self != nullptr) self->Changed();
+      return 0;
+    }
+    if (message == kFetchedMessage) {
+      std::unique_ptr<Fetched> fetched(reinterpret_cast<Fetched*>(l));
+      if (self != nullptr) self->Arrived(std::move(fetched));
       return 0;
     }
     return ::DefWindowProcW(window, message, w, l);
@@ -132,36 +177,27 @@ class Win32Transport final : public ClipboardTransport {
 
   void TryRead() {
     if (reading_ == 0) return;
-    if (::OpenClipboard(window_) == 0) {
+    const int read = reading_;
+    const HWND window = window_;
+    // The owner of a delayed-rendered format answers when it will, or never: the read waits
+    // on a thread of its own, never on the window's, and reports back by a message.
+    std::thread([window, read] {
+      auto* fetched = new Fetched{read, ReadOnce()};
+      if (::PostMessageW(window, kFetchedMessage, 0, reinterpret_cast<LPARAM>(fetched)) == 0) {
+        delete fetched;
+      }
+    }).detach();
+  }
+
+  void Arrived(std::unique_ptr<Fetched> fetched) {
+    // A read dropped or replaced meanwhile leaves no trace.
+    if (fetched->read != reading_) return;
+    if (!fetched->content) {
       read_retry_->Start(kRetryMs);
       return;
     }
-    std::vector<std::string> names;
-    std::vector<UINT> formats;
-    for (UINT format = ::EnumClipboardFormats(0); format != 0;
-         format = ::EnumClipboardFormats(format)) {
-      // The system offers the text in the older formats too; one of them is enough.
-      if (format == CF_TEXT || format == CF_OEMTEXT) continue;
-      names.push_back(FormatName(format));
-      formats.push_back(format);
-    }
-    ContentRead content(names);
-    while (!content.done()) {
-      UINT format = 0;
-      for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == content.Next()) format = formats[i];
-      }
-      std::optional<std::string> bytes = format != 0 ? Fetch(format) : std::nullopt;
-      if (bytes) {
-        content.Give(std::move(*bytes));
-      } else {
-        content.Refuse();
-      }
-    }
-    ::CloseClipboard();
-    const int read = reading_;
     reading_ = 0;
-    if (listener() != nullptr) listener()->ReadFinished(read, content);
+    if (listener() != nullptr) listener()->ReadFinished(fetched->read, *fetched->content);
   }
 
   void TryWrite() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "io/console_windows.h"
@@ -142,6 +143,46 @@ TEST_F(Win32ClipboardTest, HeldClipboardIsReadOnceFreeWithoutWaiting) {
   Pump(200);
   ASSERT_EQ(recorder_.reads.size(), 1U);
   EXPECT_EQ(recorder_.reads[0], std::make_pair(5, std::string("7")));
+}
+
+TEST_F(Win32ClipboardTest, AnOwnerThatNeverRendersDoesNotHoldTheWindow) {
+  // Another program's copy rendered on demand, whose owner then stops answering: its thread
+  // runs no message loop until told to end.
+  HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE stop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread owner([ready, stop] {
+    HWND window = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    ::GetModuleHandleW(nullptr), nullptr);
+    if (::OpenClipboard(window) != 0) {
+      ::EmptyClipboard();
+      ::SetClipboardData(CF_UNICODETEXT, nullptr);
+      ::CloseClipboard();
+    }
+    ::SetEvent(ready);
+    ::WaitForSingleObject(stop, INFINITE);
+    ::DestroyWindow(window);
+  });
+  ::WaitForSingleObject(ready, INFINITE);
+  Pump(50);
+
+  const ULONGLONG started = ::GetTickCount64();
+  transport_->StartRead(3);
+  EXPECT_LT(::GetTickCount64() - started, 50U) << "the read waited for the owner";
+  // The window's loop runs on meanwhile: a timer of 20 ms comes within a few of them.
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, nullptr);
+  const ULONGLONG asked = ::GetTickCount64();
+  MSG message{};
+  while (::GetMessageW(&message, nullptr, 0, 0) > 0 && message.message != WM_TIMER) {
+    ::DispatchMessageW(&message);
+  }
+  ::KillTimer(nullptr, timer);
+  EXPECT_LT(::GetTickCount64() - asked, 200U);
+  EXPECT_TRUE(recorder_.reads.empty());
+
+  ::SetEvent(stop);
+  owner.join();
+  ::CloseHandle(ready);
+  ::CloseHandle(stop);
 }
 
 }  // namespace
