@@ -262,6 +262,32 @@ TEST_F(Win32FormTest, ExitButtonClosesTheWindow) {
   EXPECT_EQ(::IsWindow(form_->handle()), FALSE);
 }
 
+// Started with the option to sit minimised: down on the task bar once the window shows, under
+// the application's title, which the task bar shows; restored, the window's caption again.
+TEST(Win32StartMinimized, MinimisesOnceUnderTheApplicationTitle) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("kwotomat-minimized-" + std::to_string(::GetCurrentProcessId()));
+  fs::create_directories(folder);
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  {
+    std::ofstream(folder / "kwotomat.ini", std::ios::binary)
+        << "Clipboard=0\r\nMinimize=1\r\nBeep=0\r\n";
+    TfrmForm1 form(std::make_unique<FakeTransport>());
+    form.Show(SW_SHOWNORMAL);
+    Pump(kMinimizeDelayMs * 10);
+    EXPECT_NE(::IsIconic(form.handle()), FALSE);
+    EXPECT_EQ(Text(form.handle()), "Kwotomat (0.1.0) · kwoty słownie");
+    ::ShowWindow(form.handle(), SW_RESTORE);
+    Pump(kMinimizeDelayMs * 10);
+    EXPECT_EQ(::IsIconic(form.handle()), FALSE) << "minimised a second time";
+    EXPECT_EQ(Text(form.handle()), "Kwotomat (0.1.0) - słownie");
+  }
+  fs::current_path(previous);
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+}
+
 // Start at login is the user's Run value, read back as the menu's state.
 TEST(Win32Autostart, RunValueStartsThisProgramWithTheUsersSettings) {
   SetStartsAtLogin(false);
