@@ -141,9 +141,12 @@ class Text {
   static constexpr std::size_t kWindow = 24;
 
   explicit Text(std::string_view text) : text_(text) {
-    tail_start_ = text.size() > kWindow ? text.size() - kWindow : 0;
-    if (!text.empty()) {
-      std::memcpy(tail_.data(), text.data() + tail_start_, text.size() - tail_start_);
+    // A copy of a fixed size costs a few moves; nearly every phrase is that long.
+    if (text.size() >= kWindow) {
+      tail_start_ = text.size() - kWindow;
+      std::memcpy(tail_.data(), text.data() + tail_start_, kWindow);
+    } else if (!text.empty()) {
+      std::memcpy(tail_.data(), text.data(), text.size());
     }
   }
 
@@ -200,7 +203,7 @@ struct Scanned {
   // A run of plain ASCII is folded eight bytes at a time; a longer character stops it.
   for (;;) {
     const std::uint64_t chunk = text.Load(pos);
-    const auto plain = static_cast<std::size_t>(std::countr_zero(StopBytes(chunk)) / 8);
+    const std::size_t plain = static_cast<unsigned>(std::countr_zero(StopBytes(chunk))) / 8;
     if (size <= kMaxFoldedBytes) StoreLittle(LowerChunk(chunk), folded.data() + size);
     size += plain;
     pos += plain;
@@ -277,7 +280,7 @@ using RawKey = std::array<std::uint64_t, Text::kWindow / sizeof(std::uint64_t)>;
       key[2] = before(chunk, ends);
     }
   }
-  const auto size = static_cast<std::size_t>(std::countr_zero(ends) / 8);
+  const std::size_t size = static_cast<unsigned>(std::countr_zero(ends)) / 8;
   const auto end = static_cast<unsigned char>(chunk >> (8 * size));
   if (end > 32 && end != ',') return 0;
   return at + size;
@@ -286,6 +289,31 @@ using RawKey = std::array<std::uint64_t, Text::kWindow / sizeof(std::uint64_t)>;
 // The tables' words carry the blank that joins them; the reader compares without it.
 [[nodiscard]] std::string_view Bare(std::string_view word) {
   return !word.empty() && word.back() == ' ' ? word.substr(0, word.size() - 1) : word;
+}
+
+// PowerOfTen(kGroupDigits * scale) for every scale, which a word of the scale multiplies.
+[[nodiscard]] constexpr std::array<std::uint64_t, static_cast<std::size_t>(kScales)> ScaleValues() {
+  std::array<std::uint64_t, static_cast<std::size_t>(kScales)> values{};
+  for (std::size_t scale = 0; scale < values.size(); ++scale) {
+    values[scale] = PowerOfTen(kGroupDigits * scale);
+  }
+  return values;
+}
+constexpr std::array<std::uint64_t, static_cast<std::size_t>(kScales)> kScaleValues = ScaleValues();
+
+// FormOf(100 + n) for n below 100: FormOf of any count but 1 by its last two digits.
+[[nodiscard]] constexpr std::array<std::uint8_t, 100> FormsByLastTwoDigits() {
+  std::array<std::uint8_t, 100> forms{};
+  for (std::size_t n = 0; n < forms.size(); ++n) {
+    forms[n] = static_cast<std::uint8_t>(FormOf(100 + n));
+  }
+  return forms;
+}
+constexpr std::array<std::uint8_t, 100> kFormsByLastTwoDigits = FormsByLastTwoDigits();
+
+// FormOf(n), by a load instead of two divisions.
+[[nodiscard]] int FormOfCount(std::uint64_t n) {
+  return n == 1 ? kFormOne : kFormsByLastTwoDigits[n % 100];
 }
 
 // Where a number word stands in its group of three: a group reads hundreds, then tens,
@@ -349,7 +377,7 @@ struct Written {
 // of a word in a dense list (0 for none), so that the index can be sparse enough for every
 // word to have a slot of its own and still take little memory.
 constexpr std::size_t kMaxWritten = 255;
-constexpr int kIndexBits = 11;
+constexpr int kIndexBits = 12;
 constexpr std::size_t kIndexSlots = std::size_t{1} << kIndexBits;
 
 class WordTable {
@@ -447,12 +475,19 @@ class WordTable {
     return slots_[slot];
   }
 
-  // The word as the speller writes it leads to its entry without folding. Throws
-  // std::logic_error when the index cannot hold another word.
+  // The word as the speller writes it leads to its entry without folding, and so does the
+  // word with a capital, which a phrase may begin with.
   void AddRaw(std::string_view word, const Entry& entry) {
-    const std::string_view bare = Bare(word);
+    std::string bare(Bare(word));
+    AddWritten(bare, entry);
+    bare[0] = AsciiUpper(bare[0]);
+    AddWritten(bare, entry);
+  }
+
+  // Throws std::logic_error when the index cannot hold another word.
+  void AddWritten(std::string_view word, const Entry& entry) {
     RawKey raw{};
-    if (ScanWritten(Text(bare).Window(0), raw) != bare.size()) return;
+    if (ScanWritten(Text(word).Window(0), raw) != word.size()) return;
     for (std::size_t place = 1; place <= written_count_; ++place) {
       if (written_[place].key == raw) return;
     }
@@ -544,9 +579,9 @@ class WordTable {
 }
 
 struct Token {
-  // Empty for the end of the text.
-  std::string_view text;
+  // Where the word starts and ends, both the text's size for the end of the text.
   std::size_t offset = 0;
+  std::size_t end = 0;
   // What the word is; null for a word of no amount.
   const Entry* entry = nullptr;
 };
@@ -558,14 +593,17 @@ class Words {
   explicit Words(std::string_view text) : text_(text), table_(Table()) { Advance(); }
 
   [[nodiscard]] const Token& current() const { return current_; }
-  [[nodiscard]] bool at_end() const { return current_.text.empty(); }
+  [[nodiscard]] bool at_end() const { return current_.offset == text_.size(); }
+  // The current word's bytes; empty at the end of the text.
+  [[nodiscard]] std::string_view text() const {
+    return text_.view().substr(current_.offset, current_.end - current_.offset);
+  }
 
   void Advance() {
-    std::size_t pos = pos_;
+    std::size_t pos = current_.end;
     for (;;) {
       if (pos == text_.size()) {
-        current_ = {{}, pos, nullptr};
-        pos_ = pos;
+        current_ = {pos, pos, nullptr};
         return;
       }
       const unsigned char byte = text_[pos];
@@ -586,8 +624,7 @@ class Words {
       end = word.end;
       entry = table_.Find(word.key);
     }
-    current_ = {std::string_view(text_.view().data() + pos, end - pos), pos, entry};
-    pos_ = end;
+    current_ = {pos, end, entry};
   }
 
   // The number of the word that starts at `offset`, from 1; 0 for the end of the text.
@@ -603,14 +640,16 @@ class Words {
  private:
   Text text_;
   const WordTable& table_;
-  std::size_t pos_ = 0;
   Token current_;
 };
 
 // The subunits written "NN/100" (one or two digits).
 [[nodiscard]] std::optional<unsigned> Hundredths(std::string_view word) {
-  const std::size_t slash = word.find('/');
-  if (slash == 0 || slash > 2 || word.substr(slash) != kHundredths) return std::nullopt;
+  if (word.size() <= kHundredths.size() || word.size() > kHundredths.size() + 2) {
+    return std::nullopt;
+  }
+  const std::size_t slash = word.size() - kHundredths.size();
+  if (word.substr(slash) != kHundredths) return std::nullopt;
   unsigned value = 0;
   for (std::size_t i = 0; i < slash; ++i) {
     if (!IsDigit(word[i])) return std::nullopt;
@@ -639,15 +678,15 @@ struct Group {
 // word in a wrong form through Disagree.
 class Reader {
  public:
-  Reader(std::string_view text, const ParseOptions& options)
-      : text_(text), words_(text), options_(options) {}
+  // Reads into `result`, which starts as a default Parsed.
+  Reader(std::string_view text, const ParseOptions& options, Parsed& result)
+      : text_(text), words_(text), options_(options), result_(result) {}
 
-  Parsed Run() {
+  void Run() {
     if (!ReadPhrase()) {
       result_.ok = false;
       result_.warnings.clear();
     }
-    return std::move(result_);
   }
 
  private:
@@ -677,8 +716,8 @@ class Reader {
     if (unit->role == Role::kAbbreviation) {
       result_.format = Format::kAbbr;
     } else {
-      const auto form = static_cast<std::size_t>(FormOf(whole) - 1);
-      if (!CheckForm(unit->forms, form, WordsOf(currency).unit[form])) return false;
+      const auto form = static_cast<std::size_t>(FormOfCount(whole) - 1);
+      if (!CheckForm(unit->forms, form, WordsOf(currency).unit)) return false;
     }
     words_.Advance();
     if (!ReadEnding(currency, unit->role == Role::kAbbreviation)) return false;
@@ -691,12 +730,14 @@ class Reader {
   bool ReadWhole(Group& units) {
     std::size_t last_scale = ScaleWords.size();
     for (;;) {
-      Group group = ReadGroup(true);
-      const NumberWord* word = words_.at_end() ? nullptr : Number();
+      // Each group is read into `units`, so that the last one is left there.
+      units = Group{};
+      Group& group = units;
+      ReadGroup(group, true);
+      const NumberWord* word = Number();
       if (word == nullptr || word->kind != Kind::kScale) {
         if (group.empty && result_.amount.whole == 0) return Misplaced();
         result_.amount.whole += group.value;
-        units = group;
         return true;
       }
       // Scales fall from left to right, each at most once.
@@ -706,44 +747,44 @@ class Reader {
         if (word->form != kFormOne - 1) return Misplaced();
         group.value = 1;
       }
-      const auto form = static_cast<std::size_t>(FormOf(group.value) - 1);
-      if (!CheckForm(1u << word->form, form, ScaleWords[word->scale][form])) return false;
+      const auto form = static_cast<std::size_t>(FormOfCount(group.value) - 1);
+      if (!CheckForm(1u << word->form, form, ScaleWords[word->scale])) return false;
       // A group before a scale word counts thousands, millions...: masculine.
       if (group.small && !CheckSmall(*group.small, Gender::kMasculine)) return false;
-      result_.amount.whole += group.value * PowerOfTen(kGroupDigits * word->scale);
+      result_.amount.whole += group.value * kScaleValues[word->scale];
       last_scale = word->scale;
       words_.Advance();
     }
   }
 
-  // The number words of one group, stopping without a word at the first that does not
-  // follow the ones before it.
-  Group ReadGroup(bool hundreds_allowed) {
-    Group group;
+  // The number words of one group into `group` (a default Group), stopping without a
+  // word at the first that does not follow the ones before it.
+  void ReadGroup(Group& group, bool hundreds_allowed) {
     // What may still come: 0 anything, 1 tens, teen or units, 2 units only, 3 nothing.
     int stage = hundreds_allowed ? 0 : 1;
-    while (!words_.at_end()) {
+    // The end of the text has no entry.
+    for (;;) {
       const NumberWord* word = Number();
-      if (word == nullptr || word->kind != Kind::kNumber) break;
+      if (word == nullptr || word->kind != Kind::kNumber) return;
       int next = 3;
       switch (word->place) {
         case Place::kHundreds:
-          if (stage > 0) return group;
+          if (stage > 0) return;
           next = 1;
           break;
         case Place::kTens:
-          if (stage > 1) return group;
+          if (stage > 1) return;
           // "dziesięć" is a whole group's tens and units; 11-19 have words of their own.
           next = word->value == 10 ? 3 : 2;
           break;
         case Place::kTeen:
-          if (stage > 1) return group;
+          if (stage > 1) return;
           break;
         case Place::kUnits:
-          if (stage > 2) return group;
+          if (stage > 2) return;
           if (word->value <= 2) {
-            const Token& token = words_.current();
-            group.small = SmallWord{token.offset, token.text, word->value, word->gender};
+            group.small =
+                SmallWord{words_.current().offset, words_.text(), word->value, word->gender};
           }
           break;
       }
@@ -752,7 +793,6 @@ class Reader {
       group.empty = false;
       words_.Advance();
     }
-    return group;
   }
 
   // The subunits: "i", "," or nothing, then their words and word, or "NN/100".
@@ -768,7 +808,9 @@ class Reader {
       words_.Advance();
       if (words_.at_end()) return Refuse("brak części setnych");
     }
-    if (const std::optional<unsigned> hundredths = Hundredths(words_.current().text)) {
+    // No word of the tables is "NN/100".
+    if (const std::optional<unsigned> hundredths =
+            Current() == nullptr ? Hundredths(words_.text()) : std::nullopt) {
       result_.amount.subunits = *hundredths;
       if (!abbreviated) result_.format = Format::kFraction;
       words_.Advance();
@@ -778,7 +820,7 @@ class Reader {
     if (const NumberWord* zero = Number(); zero != nullptr && zero->kind == Kind::kZero) {
       words_.Advance();
     } else {
-      group = ReadGroup(false);
+      ReadGroup(group, false);
       if (group.empty) return Misplaced();
     }
     if (words_.at_end()) return Refuse("brak nazwy części setnych");
@@ -789,8 +831,8 @@ class Reader {
                     std::string(CurrencyCode(currency)));
     }
     if (group.small && !CheckSmall(*group.small, Gender::kMasculine)) return false;
-    const auto form = static_cast<std::size_t>(FormOf(group.value) - 1);
-    if (!CheckForm(subunit->forms, form, WordsOf(currency).subunit[form])) return false;
+    const auto form = static_cast<std::size_t>(FormOfCount(group.value) - 1);
+    if (!CheckForm(subunit->forms, form, WordsOf(currency).subunit)) return false;
     result_.amount.subunits = group.value;
     words_.Advance();
     return true;
@@ -806,11 +848,10 @@ class Reader {
     return Disagree(word.text, Bare(expected), word.offset);
   }
 
-  // The current word, whose forms are `forms`, must be form index `form`.
-  bool CheckForm(unsigned forms, std::size_t form, std::string_view expected) {
+  // The current word, whose forms are `forms`, must be form index `form` of `expected`.
+  bool CheckForm(unsigned forms, std::size_t form, const Forms& expected) {
     if ((forms & (1u << form)) != 0) return true;
-    const Token& token = words_.current();
-    return Disagree(token.text, Bare(expected), token.offset);
+    return Disagree(words_.text(), Bare(expected[form]), words_.current().offset);
   }
 
   bool Disagree(std::string_view word, std::string_view expected, std::size_t offset) {
@@ -827,7 +868,7 @@ class Reader {
     if (words_.at_end()) return Refuse("niedokończona kwota");
     const bool known = Number() != nullptr || UnitWordOf(Current()) != nullptr ||
                        SubunitWordOf(Current(), Currency::kPln) != nullptr || Is("-") || Is(",") ||
-                       Hundredths(words_.current().text);
+                       Hundredths(words_.text());
     return Refuse("„" + Shown() +
                   (known ? "” nie może stać w tym miejscu" : "” nie jest słowem kwoty"));
   }
@@ -865,10 +906,10 @@ class Reader {
     if (head.size() < word.size()) shown += "…";
     return shown;
   }
-  [[nodiscard]] std::string Shown() const { return Shown(words_.current().text); }
+  [[nodiscard]] std::string Shown() const { return Shown(words_.text()); }
 
   [[nodiscard]] const Entry* Current() const { return words_.current().entry; }
-  [[nodiscard]] bool Is(std::string_view word) const { return words_.current().text == word; }
+  [[nodiscard]] bool Is(std::string_view word) const { return words_.text() == word; }
   [[nodiscard]] const NumberWord* Number() const {
     const Entry* entry = Current();
     return entry != nullptr && entry->is_number ? &entry->number : nullptr;
@@ -877,13 +918,15 @@ class Reader {
   std::string_view text_;
   Words words_;
   const ParseOptions& options_;
-  Parsed result_;
+  Parsed& result_;
 };
 
 }  // namespace
 
 Parsed Parse(std::string_view words, const ParseOptions& options) {
-  return Reader(words, options).Run();
+  Parsed result;
+  Reader(words, options, result).Run();
+  return result;
 }
 
 CheckResult Check(std::string_view amount, std::string_view words, const ParseOptions& options) {
