@@ -457,7 +457,7 @@ class WordTable {
   // The first sixteen bytes tell the words of the tables apart; the multiplier is chosen
   // once the words are known.
   [[nodiscard]] static std::size_t WrittenHash(const RawKey& raw, std::uint64_t multiplier) {
-    const std::uint64_t mixed = (raw[0] ^ (raw[1] * 0xC2B2AE3D27D4EB4Full)) * multiplier;
+    const std::uint64_t mixed = (raw[0] ^ raw[1]) * multiplier;
     return static_cast<std::size_t>(mixed >> (64 - kIndexBits));
   }
 
@@ -601,20 +601,13 @@ class Words {
 
   void Advance() {
     std::size_t pos = current_.end;
-    for (;;) {
-      if (pos == text_.size()) {
-        current_ = {pos, pos, nullptr};
-        return;
-      }
-      const unsigned char byte = text_[pos];
-      if (byte <= 32) {
-        ++pos;
-        continue;
-      }
-      if (byte < 0x80) break;
-      const std::size_t blank = WideBlankLength(text_.Load(pos));
-      if (blank == 0) break;
-      pos += blank;
+    // Words are nearly always one space apart, and begin with a plain character.
+    if (pos + 1 < text_.size() && text_[pos] == ' ' &&
+        static_cast<unsigned char>(text_[pos + 1] - 33) < 0x80 - 33) {
+      ++pos;
+    } else if (!SkipBlanks(pos)) {
+      current_ = {pos, pos, nullptr};
+      return;
     }
     // Nearly every word is one the speller writes, found by its bytes as they are.
     std::size_t end = 0;
@@ -625,6 +618,22 @@ class Words {
       entry = table_.Find(word.key);
     }
     current_ = {pos, end, entry};
+  }
+
+  // Moves `pos` past the blanks there; false when they end the text.
+  [[nodiscard]] bool SkipBlanks(std::size_t& pos) const {
+    for (;;) {
+      if (pos == text_.size()) return false;
+      const unsigned char byte = text_[pos];
+      if (byte <= 32) {
+        ++pos;
+        continue;
+      }
+      if (byte < 0x80) return true;
+      const std::size_t blank = WideBlankLength(text_.Load(pos));
+      if (blank == 0) return true;
+      pos += blank;
+    }
   }
 
   // The number of the word that starts at `offset`, from 1; 0 for the end of the text.
@@ -691,7 +700,7 @@ class Reader {
 
  private:
   bool ReadPhrase() {
-    if (Is("-")) {
+    if (Is('-')) {
       result_.amount.negative = true;
       words_.Advance();
     }
@@ -799,7 +808,7 @@ class Reader {
   bool ReadEnding(Currency currency, bool abbreviated) {
     if (words_.at_end()) return true;
     bool joined = false;
-    if (Is(",")) {
+    if (Is(',')) {
       joined = true;
     } else if (const NumberWord* word = Number(); word != nullptr && word->kind == Kind::kAnd) {
       joined = true;
@@ -867,7 +876,7 @@ class Reader {
   bool Misplaced() {
     if (words_.at_end()) return Refuse("niedokończona kwota");
     const bool known = Number() != nullptr || UnitWordOf(Current()) != nullptr ||
-                       SubunitWordOf(Current(), Currency::kPln) != nullptr || Is("-") || Is(",") ||
+                       SubunitWordOf(Current(), Currency::kPln) != nullptr || Is('-') || Is(',') ||
                        Hundredths(words_.text());
     return Refuse("„" + Shown() +
                   (known ? "” nie może stać w tym miejscu" : "” nie jest słowem kwoty"));
@@ -909,7 +918,11 @@ class Reader {
   [[nodiscard]] std::string Shown() const { return Shown(words_.text()); }
 
   [[nodiscard]] const Entry* Current() const { return words_.current().entry; }
-  [[nodiscard]] bool Is(std::string_view word) const { return words_.text() == word; }
+  // Whether the current word is the one character `mark`.
+  [[nodiscard]] bool Is(char mark) const {
+    const Token& token = words_.current();
+    return token.end - token.offset == 1 && text_[token.offset] == mark;
+  }
   [[nodiscard]] const NumberWord* Number() const {
     const Entry* entry = Current();
     return entry != nullptr && entry->is_number ? &entry->number : nullptr;
