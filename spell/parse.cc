@@ -182,63 +182,6 @@ class Text {
   return 0;
 }
 
-struct Scanned {
-  // The end of the word, past its last byte.
-  std::size_t end = 0;
-  // Empty when the word cannot be a word of the tables (too long, or a character no word
-  // holds).
-  Key key;
-};
-
-// The word that starts at `pos` (not a blank) of the text: where it ends and its key, in one
-// pass over its bytes. A word ends at a blank or before a comma; a comma and a minus are
-// words of their own.
-[[nodiscard]] Scanned ScanWord(const Text& text, std::size_t pos) {
-  // No word of the tables is a comma or a minus: they need no key.
-  if (text[pos] == ',' || text[pos] == '-') return {pos + 1, {}};
-  // Room for a chunk stored at any place up to the longest word.
-  std::array<unsigned char, kMaxFoldedBytes + 8> folded{};
-  std::size_t size = 0;
-  bool foldable = true;
-  // A run of plain ASCII is folded eight bytes at a time; a longer character stops it.
-  for (;;) {
-    const std::uint64_t chunk = text.Load(pos);
-    const std::size_t plain = static_cast<unsigned>(std::countr_zero(StopBytes(chunk))) / 8;
-    if (size <= kMaxFoldedBytes) StoreLittle(LowerChunk(chunk), folded.data() + size);
-    size += plain;
-    pos += plain;
-    if (plain == 8) continue;
-    const std::uint64_t at = plain <= 5 ? chunk >> (8 * plain) : text.Load(pos);
-    const auto byte = static_cast<unsigned char>(at);
-    if (byte < 0x80 || WideBlankLength(at) != 0) break;
-    // Every Polish letter with a mark is two bytes in UTF-8.
-    char ascii = 0;
-    const auto next = static_cast<unsigned char>(at >> 8);
-    if ((byte & 0xE0) == 0xC0 && (next & 0xC0) == 0x80) {
-      ascii = kFoldedTwoBytes[((byte & 0x1Fu) << 6) | (next & 0x3Fu)];
-      pos += 2;
-    } else {
-      ++pos;
-    }
-    // Any other character is in no word of the tables.
-    foldable = foldable && ascii != 0;
-    if (size < kMaxFoldedBytes) folded[size] = static_cast<unsigned char>(ascii);
-    ++size;
-  }
-  if (!foldable || size > kMaxFoldedBytes) return {pos, {}};
-  return {pos,
-          {LowBytes(LoadLittle(folded.data()), size),
-           size > 8 ? LowBytes(LoadLittle(folded.data() + 8), size - 8) : 0}};
-}
-
-// The key of a word of the tables (which carry the blank that joins them, left out here).
-[[nodiscard]] Key FoldWord(std::string_view word) {
-  if (!word.empty() && word.back() == ' ') word.remove_suffix(1);
-  if (word.empty()) return {};
-  const Scanned scanned = ScanWord(Text(word), 0);
-  return scanned.end == word.size() ? scanned.key : Key{};
-}
-
 // The high bit of each byte below the comma, which takes in the blanks up to 32 and the
 // comma, the bytes that end a word as the speller writes it. Only the lowest set bit is
 // exact.
@@ -284,6 +227,70 @@ using RawKey = std::array<std::uint64_t, Text::kWindow / sizeof(std::uint64_t)>;
   const auto end = static_cast<unsigned char>(chunk >> (8 * size));
   if (end > 32 && end != ',') return 0;
   return at + size;
+}
+
+struct Scanned {
+  // The end of the word, past its last byte.
+  std::size_t end = 0;
+  // Empty when the word cannot be a word of the tables (too long, or a character no word
+  // holds).
+  Key key;
+};
+
+// The word that starts at `pos` (not a blank) of the text: where it ends and its key, in one
+// pass over its bytes. A word ends at a blank or before a comma; a comma and a minus are
+// words of their own.
+[[nodiscard]] Scanned ScanWord(const Text& text, std::size_t pos) {
+  // No word of the tables is a comma or a minus: they need no key.
+  if (text[pos] == ',' || text[pos] == '-') return {pos + 1, {}};
+  // Nor does one begin with a digit. Such a word of plain ASCII ("45/100") ends where its
+  // bytes end.
+  if (IsDigit(static_cast<char>(text[pos]))) {
+    RawKey raw{};
+    const std::size_t size = ScanWritten(text.Window(pos), raw);
+    if (size != 0 && ((raw[0] | raw[1] | raw[2]) & kEachHighBit) == 0) return {pos + size, {}};
+  }
+  // Room for a chunk stored at any place up to the longest word.
+  std::array<unsigned char, kMaxFoldedBytes + 8> folded{};
+  std::size_t size = 0;
+  bool foldable = true;
+  // A run of plain ASCII is folded eight bytes at a time; a longer character stops it.
+  for (;;) {
+    const std::uint64_t chunk = text.Load(pos);
+    const std::size_t plain = static_cast<unsigned>(std::countr_zero(StopBytes(chunk))) / 8;
+    if (size <= kMaxFoldedBytes) StoreLittle(LowerChunk(chunk), folded.data() + size);
+    size += plain;
+    pos += plain;
+    if (plain == 8) continue;
+    const std::uint64_t at = plain <= 5 ? chunk >> (8 * plain) : text.Load(pos);
+    const auto byte = static_cast<unsigned char>(at);
+    if (byte < 0x80 || WideBlankLength(at) != 0) break;
+    // Every Polish letter with a mark is two bytes in UTF-8.
+    char ascii = 0;
+    const auto next = static_cast<unsigned char>(at >> 8);
+    if ((byte & 0xE0) == 0xC0 && (next & 0xC0) == 0x80) {
+      ascii = kFoldedTwoBytes[((byte & 0x1Fu) << 6) | (next & 0x3Fu)];
+      pos += 2;
+    } else {
+      ++pos;
+    }
+    // Any other character is in no word of the tables.
+    foldable = foldable && ascii != 0;
+    if (size < kMaxFoldedBytes) folded[size] = static_cast<unsigned char>(ascii);
+    ++size;
+  }
+  if (!foldable || size > kMaxFoldedBytes) return {pos, {}};
+  return {pos,
+          {LowBytes(LoadLittle(folded.data()), size),
+           size > 8 ? LowBytes(LoadLittle(folded.data() + 8), size - 8) : 0}};
+}
+
+// The key of a word of the tables (which carry the blank that joins them, left out here).
+[[nodiscard]] Key FoldWord(std::string_view word) {
+  if (!word.empty() && word.back() == ' ') word.remove_suffix(1);
+  if (word.empty()) return {};
+  const Scanned scanned = ScanWord(Text(word), 0);
+  return scanned.end == word.size() ? scanned.key : Key{};
 }
 
 // The tables' words carry the blank that joins them; the reader compares without it.
