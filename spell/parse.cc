@@ -677,17 +677,18 @@ class Words {
 // A number word of one or two, whose form depends on what it counts; remembered so that
 // it can be checked once that is known.
 struct SmallWord {
+  // Null for none.
+  const NumberWord* word = nullptr;
+  // Where the word starts and ends.
   std::size_t offset = 0;
-  std::string_view text;
-  unsigned value = 0;
-  Gender gender = Gender::kMasculine;
+  std::size_t end = 0;
 };
 
 // The number words of one group, 0 to 999.
 struct Group {
   unsigned value = 0;
   bool empty = true;
-  std::optional<SmallWord> small;
+  SmallWord small;
 };
 
 // The words placed so far and the verdict; every refusal goes through Refuse, every
@@ -724,9 +725,10 @@ class Reader {
     const Currency currency = unit->currency;
     result_.currency = currency;
     const std::uint64_t whole = result_.amount.whole;
-    if (units.small &&
-        !CheckSmall(*units.small, whole == 1 || units.small->value == 2 ? WordsOf(currency).gender
-                                                                        : Gender::kMasculine)) {
+    if (units.small.word != nullptr &&
+        !CheckSmall(units.small, whole == 1 || units.small.word->value == 2
+                                     ? WordsOf(currency).gender
+                                     : Gender::kMasculine)) {
       return false;
     }
     if (unit->role == Role::kAbbreviation) {
@@ -766,7 +768,7 @@ class Reader {
       const auto form = static_cast<std::size_t>(FormOfCount(group.value) - 1);
       if (!CheckForm(1u << word->form, form, ScaleWords[word->scale])) return false;
       // A group before a scale word counts thousands, millions...: masculine.
-      if (group.small && !CheckSmall(*group.small, Gender::kMasculine)) return false;
+      if (group.small.word != nullptr && !CheckSmall(group.small, Gender::kMasculine)) return false;
       result_.amount.whole += group.value * kScaleValues[word->scale];
       last_scale = word->scale;
       words_.Advance();
@@ -799,8 +801,7 @@ class Reader {
         case Place::kUnits:
           if (stage > 2) return;
           if (word->value <= 2) {
-            group.small =
-                SmallWord{words_.current().offset, words_.text(), word->value, word->gender};
+            group.small = {word, words_.current().offset, words_.current().end};
           }
           break;
       }
@@ -846,7 +847,7 @@ class Reader {
       return Refuse("„" + Shown() + "” to nie setne części waluty " +
                     std::string(CurrencyCode(currency)));
     }
-    if (group.small && !CheckSmall(*group.small, Gender::kMasculine)) return false;
+    if (group.small.word != nullptr && !CheckSmall(group.small, Gender::kMasculine)) return false;
     const auto form = static_cast<std::size_t>(FormOfCount(group.value) - 1);
     if (!CheckForm(subunit->forms, form, WordsOf(currency).subunit)) return false;
     result_.amount.subunits = group.value;
@@ -855,13 +856,15 @@ class Reader {
   }
 
   // A one or a two in the gender `gender`; a two has no neuter word of its own.
-  bool CheckSmall(const SmallWord& word, Gender gender) {
+  bool CheckSmall(const SmallWord& small, Gender gender) {
+    const NumberWord& word = *small.word;
     if (word.value == 2 && gender == Gender::kNeuter) gender = Gender::kMasculine;
     if (word.gender == gender) return true;
     const std::string_view expected =
         word.value == 1 ? OneWords[static_cast<std::size_t>(gender)]
                         : (gender == Gender::kFeminine ? kFeminineTwo : DigitWords[1][kUnits - 1]);
-    return Disagree(word.text, Bare(expected), word.offset);
+    return Disagree(text_.substr(small.offset, small.end - small.offset), Bare(expected),
+                    small.offset);
   }
 
   // The current word, whose forms are `forms`, must be form index `form` of `expected`.
