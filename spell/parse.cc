@@ -156,7 +156,7 @@ class Text {
     return static_cast<unsigned char>(text_[pos]);
   }
 
-  // kWindow bytes from `pos`, at most the text's size.
+  // kWindow bytes from `pos` (at most the text's size).
   [[nodiscard]] const unsigned char* Window(std::size_t pos) const {
     if (pos + kWindow <= text_.size()) {
       return reinterpret_cast<const unsigned char*>(text_.data()) + pos;
@@ -164,7 +164,7 @@ class Text {
     return tail_.data() + (pos - tail_start_);
   }
 
-  // The eight bytes from `pos`, at most the text's size.
+  // The eight bytes from `pos` (at most the text's size).
   [[nodiscard]] std::uint64_t Load(std::size_t pos) const { return LoadLittle(Window(pos)); }
 
  private:
@@ -174,8 +174,8 @@ class Text {
   std::size_t tail_start_ = 0;
 };
 
-// The length of the blank of more than one byte that starts at `pos` (U+00A0 or U+202F),
-// else 0, given the eight bytes from there.
+// The length of the blank of more than one byte (U+00A0 or U+202F) that the eight bytes
+// `at` begin with, else 0.
 [[nodiscard]] constexpr std::size_t WideBlankLength(std::uint64_t at) {
   if ((at & 0xFFFF) == 0xA0C2) return 2;
   if ((at & 0xFFFFFF) == 0xAF80E2) return 3;
@@ -243,8 +243,8 @@ struct Scanned {
 [[nodiscard]] Scanned ScanWord(const Text& text, std::size_t pos) {
   // No word of the tables is a comma or a minus: they need no key.
   if (text[pos] == ',' || text[pos] == '-') return {pos + 1, {}};
-  // Nor does one begin with a digit. Such a word of plain ASCII ("45/100") ends where its
-  // bytes end.
+  // Nor does one begin with a digit; such a word of plain ASCII ("45/100") ends at the
+  // first blank or comma, where ScanWritten stops.
   if (IsDigit(static_cast<char>(text[pos]))) {
     RawKey raw{};
     const std::size_t size = ScanWritten(text.Window(pos), raw);
@@ -428,7 +428,7 @@ class WordTable {
   [[nodiscard]] const Entry* FindWritten(const Text& text, std::size_t pos,
                                          std::size_t& end) const {
     RawKey raw{};
-    // A word of no bytes is a comma.
+    // 0 as well for a comma, a word of no bytes before its end.
     const std::size_t size = ScanWritten(text.Window(pos), raw);
     if (size == 0) return nullptr;
     for (std::size_t slot = WrittenHash(raw, multiplier_);; slot = (slot + 1) % kIndexSlots) {
