@@ -363,6 +363,12 @@ struct Entry {
   Key folded;
   bool is_number = false;
   NumberWord number;
+  // For a number word of a group (Kind::kNumber), the stages of ReadGroup: the latest
+  // stage it may come at, -1 for every other word, and the stage after it; and whether it
+  // is a one or a two, whose form depends on what it counts.
+  int latest_stage = -1;
+  int stage_after = 0;
+  bool small = false;
   std::size_t currency_word_count = 0;
   std::array<CurrencyWord, kMaxCurrencyWords> currency_words{};
 
@@ -534,6 +540,28 @@ class WordTable {
     Entry& entry = At(word);
     entry.is_number = true;
     entry.number = number;
+    if (number.kind != Kind::kNumber) return;
+    // A group reads hundreds, then tens, then units; a teen fills both tens and units, and
+    // "dziesięć" is a whole group's tens and units (11-19 have words of their own).
+    switch (number.place) {
+      case Place::kHundreds:
+        entry.latest_stage = 0;
+        entry.stage_after = 1;
+        break;
+      case Place::kTens:
+        entry.latest_stage = 1;
+        entry.stage_after = number.value == 10 ? 3 : 2;
+        break;
+      case Place::kTeen:
+        entry.latest_stage = 1;
+        entry.stage_after = 3;
+        break;
+      case Place::kUnits:
+        entry.latest_stage = 2;
+        entry.stage_after = 3;
+        entry.small = number.value <= 2;
+        break;
+    }
   }
 
   void AddCurrency(std::string_view word, const CurrencyWord& currency_word) {
@@ -780,33 +808,15 @@ class Reader {
   void ReadGroup(Group& group, bool hundreds_allowed) {
     // What may still come: 0 anything, 1 tens, teen or units, 2 units only, 3 nothing.
     int stage = hundreds_allowed ? 0 : 1;
-    // The end of the text has no entry.
     for (;;) {
-      const NumberWord* word = Number();
-      if (word == nullptr || word->kind != Kind::kNumber) return;
-      int next = 3;
-      switch (word->place) {
-        case Place::kHundreds:
-          if (stage > 0) return;
-          next = 1;
-          break;
-        case Place::kTens:
-          if (stage > 1) return;
-          // "dziesięć" is a whole group's tens and units; 11-19 have words of their own.
-          next = word->value == 10 ? 3 : 2;
-          break;
-        case Place::kTeen:
-          if (stage > 1) return;
-          break;
-        case Place::kUnits:
-          if (stage > 2) return;
-          if (word->value <= 2) {
-            group.small = {word, words_.current().offset, words_.current().end};
-          }
-          break;
+      // The end of the text has no entry; a word of no group has no stage.
+      const Entry* entry = Current();
+      if (entry == nullptr || stage > entry->latest_stage) return;
+      stage = entry->stage_after;
+      if (entry->small) {
+        group.small = {&entry->number, words_.current().offset, words_.current().end};
       }
-      stage = next;
-      group.value += word->value;
+      group.value += entry->number.value;
       group.empty = false;
       words_.Advance();
     }
