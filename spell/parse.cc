@@ -3,6 +3,7 @@
 // reader knows exactly the words the speller writes, and a new currency needs nothing here.
 #include <array>
 #include <bit>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -75,16 +76,6 @@ constexpr std::size_t kMaxFoldedBytes = 16;
 }
 constexpr std::array<char, 0x800> kFoldedTwoBytes = FoldedTwoBytes();
 
-// ASCII lower case of every byte, so that folding a letter is a load without a branch.
-[[nodiscard]] constexpr std::array<char, 128> AsciiLowerTable() {
-  std::array<char, 128> lower{};
-  for (std::size_t byte = 0; byte < lower.size(); ++byte) {
-    lower[byte] = AsciiLower(static_cast<char>(byte));
-  }
-  return lower;
-}
-constexpr std::array<char, 128> kAsciiLower = AsciiLowerTable();
-
 // A word as the tables are keyed: ASCII lower case, Polish letters without their marks,
 // zeros after its end (no word holds a zero byte, which is a blank), its bytes in two
 // halves as memory holds them. A key that is all zeros stands for no word of the tables.
@@ -96,28 +87,28 @@ struct Key {
   friend bool operator==(const Key& a, const Key& b) = default;
 };
 
-// The blanks between words: code points up to 32, U+00A0 and U+202F.
-// Called for every byte of a phrase, so the lead byte decides before anything is compared.
-[[nodiscard]] std::size_t BlankLength(std::string_view text, std::size_t pos) {
-  const auto byte = static_cast<unsigned char>(text[pos]);
-  if (byte <= 32) return 1;
-  const auto next = [text, pos](std::size_t i, unsigned char expected) {
-    return pos + i < text.size() && static_cast<unsigned char>(text[pos + i]) == expected;
-  };
-  if (byte == 0xC2 && next(1, 0xA0)) return 2;
-  if (byte == 0xE2 && next(1, 0x80) && next(2, 0xAF)) return 3;
-  return 0;
+// Eight bytes as a little-endian word, the first byte lowest, and back: the bit tricks
+// below count bytes from the low end.
+[[nodiscard]] std::uint64_t LoadLittle(const unsigned char* bytes) {
+  std::uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, bytes, sizeof word);
+  } else {
+    for (std::size_t i = 0; i < sizeof word; ++i) word |= std::uint64_t{bytes[i]} << (8 * i);
+  }
+  return word;
 }
 
-struct Scanned {
-  // The end of the word, past its last byte.
-  std::size_t end = 0;
-  // Empty when the word cannot be a word of the tables (too long, or a character no word
-  // holds).
-  Key key;
-};
+void StoreLittle(std::uint64_t word, unsigned char* bytes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(bytes, &word, sizeof word);
+  } else {
+    for (std::size_t i = 0; i < sizeof word; ++i) {
+      bytes[i] = static_cast<unsigned char>(word >> (8 * i));
+    }
+  }
+}
 
-// Eight bytes of text at once, as a little-endian word: the first byte lowest.
 constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
 constexpr std::uint64_t kEachHighBit = 0x8080808080808080ull;
 
@@ -137,76 +128,199 @@ constexpr std::uint64_t kEachHighBit = 0x8080808080808080ull;
   return chunk | (upper >> 2);
 }
 
+// The low `bytes` bytes of a word (all of it from eight on).
+[[nodiscard]] constexpr std::uint64_t LowBytes(std::uint64_t word, std::size_t bytes) {
+  return bytes >= 8 ? word : word & ((std::uint64_t{1} << (8 * bytes)) - 1);
+}
+
+// A phrase read several bytes at a time from any place in it. Past its end it reads as
+// zeros, which are blanks, so that a scan stops at the end without a check of its own.
+class Text {
+ public:
+  // The bytes that Window gives.
+  static constexpr std::size_t kWindow = 24;
+
+  explicit Text(std::string_view text) : text_(text) {
+    // A copy of a fixed size costs a few moves; nearly every phrase is that long.
+    if (text.size() >= kWindow) {
+      tail_start_ = text.size() - kWindow;
+      std::memcpy(tail_.data(), text.data() + tail_start_, kWindow);
+    } else if (!text.empty()) {
+      std::memcpy(tail_.data(), text.data(), text.size());
+    }
+  }
+
+  [[nodiscard]] std::string_view view() const { return text_; }
+  [[nodiscard]] std::size_t size() const { return text_.size(); }
+  [[nodiscard]] unsigned char operator[](std::size_t pos) const {
+    return static_cast<unsigned char>(text_[pos]);
+  }
+
+  // kWindow bytes from `pos` (at most the text's size).
+  [[nodiscard]] const unsigned char* Window(std::size_t pos) const {
+    if (pos + kWindow <= text_.size()) {
+      return reinterpret_cast<const unsigned char*>(text_.data()) + pos;
+    }
+    return tail_.data() + (pos - tail_start_);
+  }
+
+  // The eight bytes from `pos` (at most the text's size).
+  [[nodiscard]] std::uint64_t Load(std::size_t pos) const { return LoadLittle(Window(pos)); }
+
+ private:
+  std::string_view text_;
+  // The text's last kWindow bytes (all of it when shorter), then zeros.
+  std::array<unsigned char, 2 * kWindow> tail_{};
+  std::size_t tail_start_ = 0;
+};
+
+// The length of the blank of more than one byte (U+00A0 or U+202F) that the eight bytes
+// `at` begin with, else 0.
+[[nodiscard]] constexpr std::size_t WideBlankLength(std::uint64_t at) {
+  if ((at & 0xFFFF) == 0xA0C2) return 2;
+  if ((at & 0xFFFFFF) == 0xAF80E2) return 3;
+  return 0;
+}
+
+// The high bit of each byte below the comma, which takes in the blanks up to 32 and the
+// comma, the bytes that end a word as the speller writes it. Only the lowest set bit is
+// exact.
+[[nodiscard]] constexpr std::uint64_t BelowComma(std::uint64_t chunk) {
+  return (chunk - (',' + 1) * kEachByte) & ~chunk & kEachHighBit;
+}
+
+// A word's bytes as they are, up to the longest the speller writes, zeros after its end.
+using RawKey = std::array<std::uint64_t, Text::kWindow / sizeof(std::uint64_t)>;
+
+// The length of the bytes from `bytes` (at least kWindow of them, the first not a blank)
+// up to the first blank or comma, with those bytes in `key` (zeros after them); 0 when they
+// are longer than a raw key or hold a byte below the comma that is neither. When the bytes
+// are a word of the tables, which hold no blank of more than one byte, ScanWord ends that
+// word there too; else they prove nothing.
+[[nodiscard]] inline std::size_t ScanWritten(const unsigned char* bytes, RawKey& key) {
+  // The bytes before the lowest flagged one.
+  const auto before = [](std::uint64_t chunk, std::uint64_t ends) {
+    return chunk & ((ends ^ (ends - 1)) >> 8);
+  };
+  std::uint64_t chunk = LoadLittle(bytes);
+  std::uint64_t ends = BelowComma(chunk);
+  std::size_t at = 0;
+  if (ends != 0) {
+    key[0] = before(chunk, ends);
+  } else {
+    key[0] = chunk;
+    chunk = LoadLittle(bytes + 8);
+    ends = BelowComma(chunk);
+    at = 8;
+    if (ends != 0) {
+      key[1] = before(chunk, ends);
+    } else {
+      key[1] = chunk;
+      chunk = LoadLittle(bytes + 16);
+      ends = BelowComma(chunk);
+      if (ends == 0) return 0;
+      at = 16;
+      key[2] = before(chunk, ends);
+    }
+  }
+  const std::size_t size = static_cast<unsigned>(std::countr_zero(ends)) / 8;
+  const auto end = static_cast<unsigned char>(chunk >> (8 * size));
+  if (end > 32 && end != ',') return 0;
+  return at + size;
+}
+
+struct Scanned {
+  // The end of the word, past its last byte.
+  std::size_t end = 0;
+  // Empty when the word cannot be a word of the tables (too long, or a character no word
+  // holds).
+  Key key;
+};
+
 // The word that starts at `pos` (not a blank) of the text: where it ends and its key, in one
 // pass over its bytes. A word ends at a blank or before a comma; a comma and a minus are
 // words of their own.
-[[nodiscard]] Scanned ScanWord(std::string_view text, std::size_t pos) {
+[[nodiscard]] Scanned ScanWord(const Text& text, std::size_t pos) {
   // No word of the tables is a comma or a minus: they need no key.
   if (text[pos] == ',' || text[pos] == '-') return {pos + 1, {}};
-  std::array<unsigned char, kMaxFoldedBytes> folded{};
+  // Nor does one begin with a digit; such a word of plain ASCII ("45/100") ends at the
+  // first blank or comma, where ScanWritten stops.
+  if (IsDigit(static_cast<char>(text[pos]))) {
+    RawKey raw{};
+    const std::size_t size = ScanWritten(text.Window(pos), raw);
+    if (size != 0 && ((raw[0] | raw[1] | raw[2]) & kEachHighBit) == 0) return {pos + size, {}};
+  }
+  // Room for a chunk stored at any place up to the longest word.
+  std::array<unsigned char, kMaxFoldedBytes + 8> folded{};
   std::size_t size = 0;
   bool foldable = true;
-  // Most words begin with several bytes of plain ASCII: those are folded eight at a time.
-  if constexpr (std::endian::native == std::endian::little) {
-    if (pos + 8 <= text.size()) {
-      std::uint64_t chunk = 0;
-      std::memcpy(&chunk, text.data() + pos, sizeof chunk);
-      const auto plain = static_cast<std::size_t>(std::countr_zero(StopBytes(chunk)) / 8);
-      std::uint64_t lower = LowerChunk(chunk);
-      if (plain < 8) lower &= (std::uint64_t{1} << (8 * plain)) - 1;
-      std::memcpy(folded.data(), &lower, sizeof lower);
-      size = plain;
-      pos += plain;
-    }
-  }
-  while (pos < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[pos]);
+  // A run of plain ASCII is folded eight bytes at a time; a longer character stops it.
+  for (;;) {
+    const std::uint64_t chunk = text.Load(pos);
+    const std::size_t plain = static_cast<unsigned>(std::countr_zero(StopBytes(chunk))) / 8;
+    if (size <= kMaxFoldedBytes) StoreLittle(LowerChunk(chunk), folded.data() + size);
+    size += plain;
+    pos += plain;
+    if (plain == 8) continue;
+    const std::uint64_t at = plain <= 5 ? chunk >> (8 * plain) : text.Load(pos);
+    const auto byte = static_cast<unsigned char>(at);
+    if (byte < 0x80 || WideBlankLength(at) != 0) break;
+    // Every Polish letter with a mark is two bytes in UTF-8.
     char ascii = 0;
-    if (byte < 0x80) {
-      if (byte == ',' || byte <= 32) break;
-      ascii = kAsciiLower[byte];
+    const auto next = static_cast<unsigned char>(at >> 8);
+    if ((byte & 0xE0) == 0xC0 && (next & 0xC0) == 0x80) {
+      ascii = kFoldedTwoBytes[((byte & 0x1Fu) << 6) | (next & 0x3Fu)];
+      pos += 2;
+    } else {
       ++pos;
-    } else {
-      if (BlankLength(text, pos) != 0) break;
-      // Every Polish letter with a mark is two bytes in UTF-8; the second byte of a pair is
-      // never the start of a blank or a comma.
-      if ((byte & 0xE0) == 0xC0 && pos + 1 < text.size() &&
-          (static_cast<unsigned char>(text[pos + 1]) & 0xC0) == 0x80) {
-        const auto next = static_cast<unsigned char>(text[pos + 1]);
-        ascii = kFoldedTwoBytes[((byte & 0x1Fu) << 6) | (next & 0x3Fu)];
-        pos += 2;
-        // Any other character of two bytes is in no word of the tables.
-        foldable = foldable && ascii != 0;
-      } else {
-        ++pos;
-        foldable = false;
-      }
     }
-    if (size < folded.size()) {
-      folded[size++] = static_cast<unsigned char>(ascii);
-    } else {
-      foldable = false;
-    }
+    // Any other character is in no word of the tables.
+    foldable = foldable && ascii != 0;
+    if (size < kMaxFoldedBytes) folded[size] = static_cast<unsigned char>(ascii);
+    ++size;
   }
-  Key key;
-  if (foldable) {
-    std::memcpy(&key.low, folded.data(), sizeof key.low);
-    std::memcpy(&key.high, folded.data() + sizeof key.low, sizeof key.high);
-  }
-  return {pos, key};
+  if (!foldable || size > kMaxFoldedBytes) return {pos, {}};
+  return {pos,
+          {LowBytes(LoadLittle(folded.data()), size),
+           size > 8 ? LowBytes(LoadLittle(folded.data() + 8), size - 8) : 0}};
 }
 
 // The key of a word of the tables (which carry the blank that joins them, left out here).
 [[nodiscard]] Key FoldWord(std::string_view word) {
   if (!word.empty() && word.back() == ' ') word.remove_suffix(1);
   if (word.empty()) return {};
-  const Scanned scanned = ScanWord(word, 0);
+  const Scanned scanned = ScanWord(Text(word), 0);
   return scanned.end == word.size() ? scanned.key : Key{};
 }
 
 // The tables' words carry the blank that joins them; the reader compares without it.
 [[nodiscard]] std::string_view Bare(std::string_view word) {
   return !word.empty() && word.back() == ' ' ? word.substr(0, word.size() - 1) : word;
+}
+
+// PowerOfTen(kGroupDigits * scale) for every scale, which a word of the scale multiplies.
+[[nodiscard]] constexpr std::array<std::uint64_t, static_cast<std::size_t>(kScales)> ScaleValues() {
+  std::array<std::uint64_t, static_cast<std::size_t>(kScales)> values{};
+  for (std::size_t scale = 0; scale < values.size(); ++scale) {
+    values[scale] = PowerOfTen(kGroupDigits * scale);
+  }
+  return values;
+}
+constexpr std::array<std::uint64_t, static_cast<std::size_t>(kScales)> kScaleValues = ScaleValues();
+
+// FormOf(100 + n) for n below 100: FormOf of any count but 1 by its last two digits.
+[[nodiscard]] constexpr std::array<std::uint8_t, 100> FormsByLastTwoDigits() {
+  std::array<std::uint8_t, 100> forms{};
+  for (std::size_t n = 0; n < forms.size(); ++n) {
+    forms[n] = static_cast<std::uint8_t>(FormOf(100 + n));
+  }
+  return forms;
+}
+constexpr std::array<std::uint8_t, 100> kFormsByLastTwoDigits = FormsByLastTwoDigits();
+
+// FormOf(n), by a load instead of two divisions.
+[[nodiscard]] int FormOfCount(std::uint64_t n) {
+  return n == 1 ? kFormOne : kFormsByLastTwoDigits[n % 100];
 }
 
 // Where a number word stands in its group of three: a group reads hundreds, then tens,
@@ -249,6 +363,12 @@ struct Entry {
   Key folded;
   bool is_number = false;
   NumberWord number;
+  // For a number word of a group (Kind::kNumber), the stages of ReadGroup: the latest
+  // stage it may come at, -1 for every other word, and the stage after it; and whether it
+  // is a one or a two, whose form depends on what it counts.
+  int latest_stage = -1;
+  int stage_after = 0;
+  bool small = false;
   std::size_t currency_word_count = 0;
   std::array<CurrencyWord, kMaxCurrencyWords> currency_words{};
 
@@ -259,6 +379,19 @@ struct Entry {
 
 // Open addressing sized so that most words take one probe.
 constexpr std::size_t kSlots = 512;
+
+// A word as the speller writes it and its entry.
+struct Written {
+  RawKey key{};
+  const Entry* entry = nullptr;
+};
+
+// The words as the speller writes them are found through an index of bytes, each the place
+// of a word in a dense list (0 for none), so that the index can be sparse enough for every
+// word to have a slot of its own and still take little memory.
+constexpr std::size_t kMaxWritten = 255;
+constexpr int kIndexBits = 12;
+constexpr std::size_t kIndexSlots = std::size_t{1} << kIndexBits;
 
 class WordTable {
  public:
@@ -292,6 +425,27 @@ class WordTable {
       AddCurrency(row.code, {row.currency, Role::kAbbreviation, 7});
     }
     AddCurrency(kGroszAbbreviation, {Currency::kPln, Role::kSubunit, 7});
+    IndexWritten();
+  }
+
+  // The entry of the word at `pos` of the text (not a blank) when it is written as the
+  // speller writes it, and its end in `end`; else null, and ScanWord and Find say what
+  // the word is.
+  [[nodiscard]] const Entry* FindWritten(const Text& text, std::size_t pos,
+                                         std::size_t& end) const {
+    RawKey raw{};
+    // 0 as well for a comma, a word of no bytes before its end.
+    const std::size_t size = ScanWritten(text.Window(pos), raw);
+    if (size == 0) return nullptr;
+    for (std::size_t slot = WrittenHash(raw, multiplier_);; slot = (slot + 1) % kIndexSlots) {
+      const std::uint8_t place = index_[slot];
+      if (place == 0) return nullptr;
+      const RawKey& key = written_[place].key;
+      if (((key[0] ^ raw[0]) | (key[1] ^ raw[1]) | (key[2] ^ raw[2])) == 0) {
+        end = pos + size;
+        return written_[place].entry;
+      }
+    }
   }
 
   // The entry of a folded word, or null.
@@ -313,23 +467,101 @@ class WordTable {
     return static_cast<std::size_t>(mixed >> 55) % kSlots;
   }
 
+  // The first sixteen bytes tell the words of the tables apart; the multiplier is chosen
+  // once the words are known.
+  [[nodiscard]] static std::size_t WrittenHash(const RawKey& raw, std::uint64_t multiplier) {
+    const std::uint64_t mixed = (raw[0] ^ raw[1]) * multiplier;
+    return static_cast<std::size_t>(mixed >> (64 - kIndexBits));
+  }
+
   // Throws std::logic_error when the word cannot be a key: the word tables and the key
   // must change together.
   Entry& At(std::string_view word) {
     const Key folded = FoldWord(word);
     if (folded.empty()) throw std::logic_error("a word of the tables has no key");
     std::size_t slot = Hash(folded);
-    for (; !slots_[slot].folded.empty(); slot = (slot + 1) % kSlots) {
-      if (slots_[slot].folded == folded) return slots_[slot];
+    for (; !slots_[slot].folded.empty() && slots_[slot].folded != folded;
+         slot = (slot + 1) % kSlots) {
     }
     slots_[slot].folded = folded;
+    AddRaw(word, slots_[slot]);
     return slots_[slot];
+  }
+
+  // The word as the speller writes it leads to its entry without folding, and so does the
+  // word with a capital, which a phrase may begin with.
+  void AddRaw(std::string_view word, const Entry& entry) {
+    std::string bare(Bare(word));
+    AddWritten(bare, entry);
+    bare[0] = AsciiUpper(bare[0]);
+    AddWritten(bare, entry);
+  }
+
+  // Throws std::logic_error when the index cannot hold another word.
+  void AddWritten(std::string_view word, const Entry& entry) {
+    RawKey raw{};
+    if (ScanWritten(Text(word).Window(0), raw) != word.size()) return;
+    for (std::size_t place = 1; place <= written_count_; ++place) {
+      if (written_[place].key == raw) return;
+    }
+    if (written_count_ == kMaxWritten) throw std::logic_error("too many words for the index");
+    written_[++written_count_] = {raw, &entry};
+  }
+
+  // The multiplier that gives the words the fewest shared slots (a tried one gives none),
+  // then the index, a word that shares its slot taking the next free one.
+  void IndexWritten() {
+    constexpr int kMaxTries = 1000;
+    std::size_t fewest = written_count_ + 1;
+    std::uint64_t candidate = 0x9E3779B97F4A7C15ull;
+    // An even step keeps every candidate odd.
+    for (int tries = 0; tries < kMaxTries && fewest > 0;
+         ++tries, candidate += 0x5851F42D4C957F2Eull) {
+      std::bitset<kIndexSlots> taken;
+      std::size_t shared = 0;
+      for (std::size_t place = 1; place <= written_count_; ++place) {
+        const std::size_t slot = WrittenHash(written_[place].key, candidate);
+        shared += taken[slot] ? 1 : 0;
+        taken[slot] = true;
+      }
+      if (shared < fewest) {
+        fewest = shared;
+        multiplier_ = candidate;
+      }
+    }
+    for (std::size_t place = 1; place <= written_count_; ++place) {
+      std::size_t slot = WrittenHash(written_[place].key, multiplier_);
+      while (index_[slot] != 0) slot = (slot + 1) % kIndexSlots;
+      index_[slot] = static_cast<std::uint8_t>(place);
+    }
   }
 
   void AddNumber(std::string_view word, const NumberWord& number) {
     Entry& entry = At(word);
     entry.is_number = true;
     entry.number = number;
+    if (number.kind != Kind::kNumber) return;
+    // A group reads hundreds, then tens, then units; a teen fills both tens and units, and
+    // "dziesięć" is a whole group's tens and units (11-19 have words of their own).
+    switch (number.place) {
+      case Place::kHundreds:
+        entry.latest_stage = 0;
+        entry.stage_after = 1;
+        break;
+      case Place::kTens:
+        entry.latest_stage = 1;
+        entry.stage_after = number.value == 10 ? 3 : 2;
+        break;
+      case Place::kTeen:
+        entry.latest_stage = 1;
+        entry.stage_after = 3;
+        break;
+      case Place::kUnits:
+        entry.latest_stage = 2;
+        entry.stage_after = 3;
+        entry.small = number.value <= 2;
+        break;
+    }
   }
 
   void AddCurrency(std::string_view word, const CurrencyWord& currency_word) {
@@ -348,6 +580,11 @@ class WordTable {
   }
 
   std::array<Entry, kSlots> slots_{};
+  // Place 0 stands for no word.
+  std::array<Written, kMaxWritten + 1> written_{};
+  std::size_t written_count_ = 0;
+  std::array<std::uint8_t, kIndexSlots> index_{};
+  std::uint64_t multiplier_ = 0;
 };
 
 [[nodiscard]] const WordTable& Table() {
@@ -377,10 +614,9 @@ class WordTable {
 }
 
 struct Token {
-  std::string_view text;
+  // Where the word starts and ends, both the text's size for the end of the text.
   std::size_t offset = 0;
-  // From 1; 0 for the end of the text.
-  std::size_t number = 0;
+  std::size_t end = 0;
   // What the word is; null for a word of no amount.
   const Entry* entry = nullptr;
 };
@@ -392,46 +628,72 @@ class Words {
   explicit Words(std::string_view text) : text_(text), table_(Table()) { Advance(); }
 
   [[nodiscard]] const Token& current() const { return current_; }
-  [[nodiscard]] bool at_end() const { return current_.number == 0; }
+  [[nodiscard]] bool at_end() const { return current_.offset == text_.size(); }
+  // The current word's bytes; empty at the end of the text.
+  [[nodiscard]] std::string_view text() const {
+    return text_.view().substr(current_.offset, current_.end - current_.offset);
+  }
 
   void Advance() {
-    while (pos_ < text_.size()) {
-      const auto byte = static_cast<unsigned char>(text_[pos_]);
-      if (byte <= 32) {
-        ++pos_;
-        continue;
-      }
-      if (byte < 0x80) break;
-      const std::size_t blank = BlankLength(text_, pos_);
-      if (blank == 0) break;
-      pos_ += blank;
-    }
-    current_.offset = pos_;
-    if (pos_ == text_.size()) {
-      current_.text = {};
-      current_.number = 0;
-      current_.entry = nullptr;
+    std::size_t pos = current_.end;
+    // Words are nearly always one space apart, and begin with a plain character.
+    if (pos + 1 < text_.size() && text_[pos] == ' ' &&
+        static_cast<unsigned char>(text_[pos + 1] - 33) < 0x80 - 33) {
+      ++pos;
+    } else if (!SkipBlanks(pos)) {
+      current_ = {pos, pos, nullptr};
       return;
     }
-    const Scanned word = ScanWord(text_, pos_);
-    current_.text = text_.substr(pos_, word.end - pos_);
-    current_.number = ++count_;
-    current_.entry = table_.Find(word.key);
-    pos_ = word.end;
+    // Nearly every word is one the speller writes, found by its bytes as they are.
+    std::size_t end = 0;
+    const Entry* entry = table_.FindWritten(text_, pos, end);
+    if (entry == nullptr) {
+      const Scanned word = ScanWord(text_, pos);
+      end = word.end;
+      entry = table_.Find(word.key);
+    }
+    current_ = {pos, end, entry};
+  }
+
+  // Moves `pos` past the blanks there; false when they end the text.
+  [[nodiscard]] bool SkipBlanks(std::size_t& pos) const {
+    for (;;) {
+      if (pos == text_.size()) return false;
+      const unsigned char byte = text_[pos];
+      if (byte <= 32) {
+        ++pos;
+        continue;
+      }
+      if (byte < 0x80) return true;
+      const std::size_t blank = WideBlankLength(text_.Load(pos));
+      if (blank == 0) return true;
+      pos += blank;
+    }
+  }
+
+  // The number of the word that starts at `offset`, from 1; 0 for the end of the text.
+  // Counted again from the start, since only a refusal or a warning needs it.
+  [[nodiscard]] static std::size_t NumberAt(std::string_view text, std::size_t offset) {
+    std::size_t number = 1;
+    for (Words words(text); !words.at_end(); words.Advance(), ++number) {
+      if (words.current().offset == offset) return number;
+    }
+    return 0;
   }
 
  private:
-  std::string_view text_;
+  Text text_;
   const WordTable& table_;
-  std::size_t pos_ = 0;
-  std::size_t count_ = 0;
   Token current_;
 };
 
 // The subunits written "NN/100" (one or two digits).
 [[nodiscard]] std::optional<unsigned> Hundredths(std::string_view word) {
-  const std::size_t slash = word.find('/');
-  if (slash == 0 || slash > 2 || word.substr(slash) != kHundredths) return std::nullopt;
+  if (word.size() <= kHundredths.size() || word.size() > kHundredths.size() + 2) {
+    return std::nullopt;
+  }
+  const std::size_t slash = word.size() - kHundredths.size();
+  if (word.substr(slash) != kHundredths) return std::nullopt;
   unsigned value = 0;
   for (std::size_t i = 0; i < slash; ++i) {
     if (!IsDigit(word[i])) return std::nullopt;
@@ -443,37 +705,38 @@ class Words {
 // A number word of one or two, whose form depends on what it counts; remembered so that
 // it can be checked once that is known.
 struct SmallWord {
+  // Null for none.
+  const NumberWord* word = nullptr;
+  // Where the word starts and ends.
   std::size_t offset = 0;
-  std::size_t number = 0;
-  std::string_view text;
-  unsigned value = 0;
-  Gender gender = Gender::kMasculine;
+  std::size_t end = 0;
 };
 
 // The number words of one group, 0 to 999.
 struct Group {
   unsigned value = 0;
   bool empty = true;
-  std::optional<SmallWord> small;
+  SmallWord small;
 };
 
 // The words placed so far and the verdict; every refusal goes through Refuse, every
 // word in a wrong form through Disagree.
 class Reader {
  public:
-  Reader(std::string_view text, const ParseOptions& options) : words_(text), options_(options) {}
+  // Reads into `result`, which starts as a default Parsed.
+  Reader(std::string_view text, const ParseOptions& options, Parsed& result)
+      : text_(text), words_(text), options_(options), result_(result) {}
 
-  Parsed Run() {
+  void Run() {
     if (!ReadPhrase()) {
       result_.ok = false;
       result_.warnings.clear();
     }
-    return std::move(result_);
   }
 
  private:
   bool ReadPhrase() {
-    if (Is("-")) {
+    if (Is('-')) {
       result_.amount.negative = true;
       words_.Advance();
     }
@@ -490,16 +753,17 @@ class Reader {
     const Currency currency = unit->currency;
     result_.currency = currency;
     const std::uint64_t whole = result_.amount.whole;
-    if (units.small &&
-        !CheckSmall(*units.small, whole == 1 || units.small->value == 2 ? WordsOf(currency).gender
-                                                                        : Gender::kMasculine)) {
+    if (units.small.word != nullptr &&
+        !CheckSmall(units.small, whole == 1 || units.small.word->value == 2
+                                     ? WordsOf(currency).gender
+                                     : Gender::kMasculine)) {
       return false;
     }
     if (unit->role == Role::kAbbreviation) {
       result_.format = Format::kAbbr;
     } else {
-      const auto form = static_cast<std::size_t>(FormOf(whole) - 1);
-      if (!CheckForm(unit->forms, form, WordsOf(currency).unit[form])) return false;
+      const auto form = static_cast<std::size_t>(FormOfCount(whole) - 1);
+      if (!CheckForm(unit->forms, form, WordsOf(currency).unit)) return false;
     }
     words_.Advance();
     if (!ReadEnding(currency, unit->role == Role::kAbbreviation)) return false;
@@ -512,12 +776,14 @@ class Reader {
   bool ReadWhole(Group& units) {
     std::size_t last_scale = ScaleWords.size();
     for (;;) {
-      Group group = ReadGroup(true);
-      const NumberWord* word = words_.at_end() ? nullptr : Number();
+      // Each group is read into `units`, so that the last one is left there.
+      units = Group{};
+      Group& group = units;
+      ReadGroup(group, true);
+      const NumberWord* word = Number();
       if (word == nullptr || word->kind != Kind::kScale) {
         if (group.empty && result_.amount.whole == 0) return Misplaced();
         result_.amount.whole += group.value;
-        units = group;
         return true;
       }
       // Scales fall from left to right, each at most once.
@@ -527,61 +793,40 @@ class Reader {
         if (word->form != kFormOne - 1) return Misplaced();
         group.value = 1;
       }
-      const auto form = static_cast<std::size_t>(FormOf(group.value) - 1);
-      if (!CheckForm(1u << word->form, form, ScaleWords[word->scale][form])) return false;
+      const auto form = static_cast<std::size_t>(FormOfCount(group.value) - 1);
+      if (!CheckForm(1u << word->form, form, ScaleWords[word->scale])) return false;
       // A group before a scale word counts thousands, millions...: masculine.
-      if (group.small && !CheckSmall(*group.small, Gender::kMasculine)) return false;
-      result_.amount.whole += group.value * PowerOfTen(kGroupDigits * word->scale);
+      if (group.small.word != nullptr && !CheckSmall(group.small, Gender::kMasculine)) return false;
+      result_.amount.whole += group.value * kScaleValues[word->scale];
       last_scale = word->scale;
       words_.Advance();
     }
   }
 
-  // The number words of one group, stopping without a word at the first that does not
-  // follow the ones before it.
-  Group ReadGroup(bool hundreds_allowed) {
-    Group group;
+  // The number words of one group into `group` (a default Group), stopping without a
+  // word at the first that does not follow the ones before it.
+  void ReadGroup(Group& group, bool hundreds_allowed) {
     // What may still come: 0 anything, 1 tens, teen or units, 2 units only, 3 nothing.
     int stage = hundreds_allowed ? 0 : 1;
-    while (!words_.at_end()) {
-      const NumberWord* word = Number();
-      if (word == nullptr || word->kind != Kind::kNumber) break;
-      int next = 3;
-      switch (word->place) {
-        case Place::kHundreds:
-          if (stage > 0) return group;
-          next = 1;
-          break;
-        case Place::kTens:
-          if (stage > 1) return group;
-          // "dziesięć" is a whole group's tens and units; 11-19 have words of their own.
-          next = word->value == 10 ? 3 : 2;
-          break;
-        case Place::kTeen:
-          if (stage > 1) return group;
-          break;
-        case Place::kUnits:
-          if (stage > 2) return group;
-          if (word->value <= 2) {
-            const Token& token = words_.current();
-            group.small =
-                SmallWord{token.offset, token.number, token.text, word->value, word->gender};
-          }
-          break;
+    for (;;) {
+      // The end of the text has no entry; a word of no group has no stage.
+      const Entry* entry = Current();
+      if (entry == nullptr || stage > entry->latest_stage) return;
+      stage = entry->stage_after;
+      if (entry->small) {
+        group.small = {&entry->number, words_.current().offset, words_.current().end};
       }
-      stage = next;
-      group.value += word->value;
+      group.value += entry->number.value;
       group.empty = false;
       words_.Advance();
     }
-    return group;
   }
 
   // The subunits: "i", "," or nothing, then their words and word, or "NN/100".
   bool ReadEnding(Currency currency, bool abbreviated) {
     if (words_.at_end()) return true;
     bool joined = false;
-    if (Is(",")) {
+    if (Is(',')) {
       joined = true;
     } else if (const NumberWord* word = Number(); word != nullptr && word->kind == Kind::kAnd) {
       joined = true;
@@ -590,7 +835,9 @@ class Reader {
       words_.Advance();
       if (words_.at_end()) return Refuse("brak części setnych");
     }
-    if (const std::optional<unsigned> hundredths = Hundredths(words_.current().text)) {
+    // No word of the tables is "NN/100".
+    if (const std::optional<unsigned> hundredths =
+            Current() == nullptr ? Hundredths(words_.text()) : std::nullopt) {
       result_.amount.subunits = *hundredths;
       if (!abbreviated) result_.format = Format::kFraction;
       words_.Advance();
@@ -600,7 +847,7 @@ class Reader {
     if (const NumberWord* zero = Number(); zero != nullptr && zero->kind == Kind::kZero) {
       words_.Advance();
     } else {
-      group = ReadGroup(false);
+      ReadGroup(group, false);
       if (group.empty) return Misplaced();
     }
     if (words_.at_end()) return Refuse("brak nazwy części setnych");
@@ -610,38 +857,38 @@ class Reader {
       return Refuse("„" + Shown() + "” to nie setne części waluty " +
                     std::string(CurrencyCode(currency)));
     }
-    if (group.small && !CheckSmall(*group.small, Gender::kMasculine)) return false;
-    const auto form = static_cast<std::size_t>(FormOf(group.value) - 1);
-    if (!CheckForm(subunit->forms, form, WordsOf(currency).subunit[form])) return false;
+    if (group.small.word != nullptr && !CheckSmall(group.small, Gender::kMasculine)) return false;
+    const auto form = static_cast<std::size_t>(FormOfCount(group.value) - 1);
+    if (!CheckForm(subunit->forms, form, WordsOf(currency).subunit)) return false;
     result_.amount.subunits = group.value;
     words_.Advance();
     return true;
   }
 
   // A one or a two in the gender `gender`; a two has no neuter word of its own.
-  bool CheckSmall(const SmallWord& word, Gender gender) {
+  bool CheckSmall(const SmallWord& small, Gender gender) {
+    const NumberWord& word = *small.word;
     if (word.value == 2 && gender == Gender::kNeuter) gender = Gender::kMasculine;
     if (word.gender == gender) return true;
     const std::string_view expected =
         word.value == 1 ? OneWords[static_cast<std::size_t>(gender)]
                         : (gender == Gender::kFeminine ? kFeminineTwo : DigitWords[1][kUnits - 1]);
-    return Disagree(word.text, Bare(expected), word.offset, word.number);
+    return Disagree(text_.substr(small.offset, small.end - small.offset), Bare(expected),
+                    small.offset);
   }
 
-  // The current word, whose forms are `forms`, must be form index `form`.
-  bool CheckForm(unsigned forms, std::size_t form, std::string_view expected) {
+  // The current word, whose forms are `forms`, must be form index `form` of `expected`.
+  bool CheckForm(unsigned forms, std::size_t form, const Forms& expected) {
     if ((forms & (1u << form)) != 0) return true;
-    const Token& token = words_.current();
-    return Disagree(token.text, Bare(expected), token.offset, token.number);
+    return Disagree(words_.text(), Bare(expected[form]), words_.current().offset);
   }
 
-  bool Disagree(std::string_view word, std::string_view expected, std::size_t offset,
-                std::size_t number) {
+  bool Disagree(std::string_view word, std::string_view expected, std::size_t offset) {
     std::string what = "„" + Shown(word) + "” w złej formie, powinno być „";
     what += expected;
     what += "”";
-    if (!options_.lenient) return RefuseAt(what, offset, number);
-    result_.warnings.push_back(what + Where(offset, number));
+    if (!options_.lenient) return RefuseAt(what, offset);
+    result_.warnings.push_back(what + Where(offset, Words::NumberAt(text_, offset)));
     return true;
   }
 
@@ -649,21 +896,18 @@ class Reader {
   bool Misplaced() {
     if (words_.at_end()) return Refuse("niedokończona kwota");
     const bool known = Number() != nullptr || UnitWordOf(Current()) != nullptr ||
-                       SubunitWordOf(Current(), Currency::kPln) != nullptr || Is("-") || Is(",") ||
-                       Hundredths(words_.current().text);
+                       SubunitWordOf(Current(), Currency::kPln) != nullptr || Is('-') || Is(',') ||
+                       Hundredths(words_.text());
     return Refuse("„" + Shown() +
                   (known ? "” nie może stać w tym miejscu" : "” nie jest słowem kwoty"));
   }
 
-  bool Refuse(const std::string& what) {
-    const Token& token = words_.current();
-    return RefuseAt(what, token.offset, token.number);
-  }
+  bool Refuse(const std::string& what) { return RefuseAt(what, words_.current().offset); }
 
-  bool RefuseAt(const std::string& what, std::size_t offset, std::size_t number) {
+  bool RefuseAt(const std::string& what, std::size_t offset) {
     result_.offset = offset;
-    result_.word = number;
-    result_.reason = what + Where(offset, number);
+    result_.word = Words::NumberAt(text_, offset);
+    result_.reason = what + Where(offset, result_.word);
     return false;
   }
 
@@ -691,24 +935,31 @@ class Reader {
     if (head.size() < word.size()) shown += "…";
     return shown;
   }
-  [[nodiscard]] std::string Shown() const { return Shown(words_.current().text); }
+  [[nodiscard]] std::string Shown() const { return Shown(words_.text()); }
 
   [[nodiscard]] const Entry* Current() const { return words_.current().entry; }
-  [[nodiscard]] bool Is(std::string_view word) const { return words_.current().text == word; }
+  // Whether the current word is the one character `mark`.
+  [[nodiscard]] bool Is(char mark) const {
+    const Token& token = words_.current();
+    return token.end - token.offset == 1 && text_[token.offset] == mark;
+  }
   [[nodiscard]] const NumberWord* Number() const {
     const Entry* entry = Current();
     return entry != nullptr && entry->is_number ? &entry->number : nullptr;
   }
 
+  std::string_view text_;
   Words words_;
   const ParseOptions& options_;
-  Parsed result_;
+  Parsed& result_;
 };
 
 }  // namespace
 
 Parsed Parse(std::string_view words, const ParseOptions& options) {
-  return Reader(words, options).Run();
+  Parsed result;
+  Reader(words, options, result).Run();
+  return result;
 }
 
 CheckResult Check(std::string_view amount, std::string_view words, const ParseOptions& options) {

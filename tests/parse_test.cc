@@ -123,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"dwa zł pięć gr", {false, 2, 5}, Currency::kPln, Format::kAbbr},
         Accepted{"sto eur 01/100", {false, 100, 1}, Currency::kEur, Format::kAbbr},
         Accepted{"dwa złote", {false, 2, 0}, Currency::kPln, Format::kWords},
+        // The longest word without its marks, as long as a word can be.
+        Accepted{"dziewiecdziesiat zlotych", {false, 90, 0}, Currency::kPln, Format::kWords},
         Accepted{"-pięć złotych i zero groszy", {true, 5, 0}, Currency::kPln, Format::kWords},
         Accepted{"- Pięć Euro I Zero Centów", {true, 5, 0}, Currency::kEur, Format::kWords},
         Accepted{"jedna korona i jeden halerz", {false, 1, 1}, Currency::kCzk, Format::kWords},
@@ -179,6 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Refused{"dwa złote i pięć", "brak nazwy części setnych", 0},
                     Refused{"dwa złote i pięć groszy dwa", "„dwa” po końcu kwoty", 6},
                     Refused{"dwa złocisze", "„złocisze” nie jest słowem kwoty", 2},
+                    Refused{"dziewiecdziesiatt złotych",
+                            "„dziewiecdziesiatt” nie jest słowem kwoty", 1},
                     Refused{"zero tysięcy złotych", "„tysięcy” nie może stać", 2},
                     Refused{"", "brak słów kwoty", 0}));
 
@@ -188,13 +192,42 @@ TEST(Parse, RefusalPointsAtTheWordsByte) {
   EXPECT_EQ(parsed.word, 2u);
 }
 
+struct Pointed {
+  std::string_view words;
+  std::size_t offset;
+  std::size_t word;
+};
+
+std::ostream& operator<<(std::ostream& os, const Pointed& row) { return os << row.words; }
+
+class ParseRefusalPoints : public testing::TestWithParam<Pointed> {};
+
+// The place of the refused word counts every blank, a comma and a minus as what they are.
+TEST_P(ParseRefusalPoints, AtTheWordsByteAndNumber) {
+  const Pointed& row = GetParam();
+  const Parsed parsed = Parse(row.words);
+  EXPECT_FALSE(parsed.ok);
+  EXPECT_EQ(parsed.offset, row.offset) << parsed.reason;
+  EXPECT_EQ(parsed.word, row.word) << parsed.reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ParseRefusalPoints,
+                         testing::Values(Pointed{"dwa\u00A0\u00A0złotych", 7, 2},
+                                         Pointed{"- dwa\u202Fzł,\t\tpięćdziesiąt groszy ósmych", 37,
+                                                 7},
+                                         Pointed{"-dwa złote,pięć groszy i", 26, 7},
+                                         // At the end of the text: its size, and no word.
+                                         Pointed{"dwa złote i", 12, 0}));
+
 TEST(Parse, LenientReadsWrongFormsAndWarnsOfEach) {
   const Parsed parsed = Parse("dwa korony i pięć halerz", {.lenient = true});
   ASSERT_TRUE(parsed.ok) << parsed.reason;
   EXPECT_EQ(parsed.amount, (Amount{false, 2, 5}));
   ASSERT_EQ(parsed.warnings.size(), 2u);
-  EXPECT_NE(parsed.warnings[0].find("powinno być „dwie”"), std::string::npos);
-  EXPECT_NE(parsed.warnings[1].find("powinno być „halerzy”"), std::string::npos);
+  EXPECT_NE(parsed.warnings[0].find("powinno być „dwie” (słowo 1, bajt 0)"), std::string::npos)
+      << parsed.warnings[0];
+  EXPECT_NE(parsed.warnings[1].find("powinno być „halerzy” (słowo 5, bajt 20)"), std::string::npos)
+      << parsed.warnings[1];
 }
 
 TEST(Parse, LenientStillRefusesWhatIsNotOneAmount) {
