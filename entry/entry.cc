@@ -113,7 +113,10 @@ void NormalizeWithMark(std::string_view raw, const CurrencyMark& mark, const Spe
     return;
   }
   if (mark.negative) {
-    AppendNormalizedEntry("-" + std::string(mark.amount), out.normalized);
+    // Built piece by piece: GCC 12 takes "-" + std::string for overlapping copies.
+    std::string negative(1, '-');
+    negative += mark.amount;
+    AppendNormalizedEntry(negative, out.normalized);
   } else {
     AppendNormalizedEntry(mark.amount, out.normalized);
   }
@@ -189,14 +192,20 @@ constexpr std::string_view kNarrowNoBreakSpace = "\xE2\x80\xAF";
   return amount;
 }
 
-// The character as it goes into a message: control bytes and bytes of no well-formed
+// The characters as they go into a message: control bytes and bytes of no well-formed
 // character as \xHH, so that the message stays printable UTF-8.
-[[nodiscard]] std::string Printable(std::string_view character) {
-  const bool plain =
-      !character.empty() && (character.size() > 1 || (character[0] > 32 && character[0] < 127));
-  if (plain) return std::string(character);
+[[nodiscard]] std::string Printable(std::string_view characters) {
   std::string text;
-  for (const char c : character) AppendHexEscape(static_cast<unsigned char>(c), text);
+  for (std::size_t pos = 0; pos < characters.size();) {
+    const std::size_t length = CharLength(characters, pos);
+    const char c = characters[pos];
+    if (length > 1 || (c > 32 && c < 127)) {
+      text += characters.substr(pos, length);
+    } else {
+      AppendHexEscape(static_cast<unsigned char>(c), text);
+    }
+    pos += length;
+  }
   return text;
 }
 

@@ -195,7 +195,7 @@ void CheckOneSeparator(std::string_view raw, char separator) {
   } else if (mark.refusal != Refusal::kNone) {
     Check(r.line == RefusalReason(mark.refusal, mark.text),
           "a refused mark is not answered with its reason", raw);
-    Check(IsValidUtf8(r.line) || !IsValidUtf8(raw), "the reason is not well-formed UTF-8", raw);
+    Check(IsValidUtf8(r.line), "the reason is not well-formed UTF-8", raw);
   } else {
     Check(r.line == kEntryPrompt, "an invalid entry is not answered with the prompt", raw);
   }

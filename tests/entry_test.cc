@@ -178,6 +178,8 @@ const EntryCase kMarkRefused[] = {
     EntryCase{"100 JPY", ',', "100 JPY", false, "nieznana waluta „JPY”"},
     EntryCase{"jpy 100", ',', "jpy 100", false, "nieznana waluta „jpy”"},
     EntryCase{"A$5", ',', "A$5", false, "nieznana waluta „A$”"},
+    // The mark in the reason stays well-formed UTF-8 whatever bytes it holds.
+    EntryCase{"A\xC5$5", ',', "A\xC5$5", false, "nieznana waluta „A\\xc5$”"},
     EntryCase{"5 EUR $", ',', "5 EUR $", false, "dwie różne waluty"},
     EntryCase{"USD 5 zł", ',', "USD 5 zł", false, "dwie różne waluty"},
     EntryCase{"JPY 5 EUR", ',', "JPY 5 EUR", false, "dwie różne waluty"},
