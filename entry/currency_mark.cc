@@ -198,6 +198,13 @@ struct Token {
   return Fold(text.substr(a.begin, a.end - a.begin)) == Fold(text.substr(b.begin, b.end - b.begin));
 }
 
+// True for a byte a mark may hold: an ASCII letter, "$", or one of a character beyond ASCII
+// (a sign, a Polish letter).
+[[nodiscard]] bool MayBeInMark(char c) {
+  const char lower = AsciiLower(c);
+  return (lower >= 'a' && lower <= 'z') || c == '$' || static_cast<unsigned char>(c) >= 0x80;
+}
+
 [[nodiscard]] bool IsAllBlanks(std::string_view text) { return TrimBlanks(text).empty(); }
 
 // A number may start with a sign or a separator, and end with "-" as in "12,-".
@@ -215,6 +222,8 @@ struct Token {
 CurrencyMark FindCurrencyMark(std::string_view entry) {
   CurrencyMark mark;
   mark.amount = entry;
+  // Most entries are digits, separators and spaces alone: one pass tells they hold no mark.
+  if (std::none_of(entry.begin(), entry.end(), MayBeInMark)) return mark;
   const std::string_view text = TrimBlanks(entry);
   if (text.find_first_of("0123456789") == std::string_view::npos) return mark;
   std::size_t pos = 0;
