@@ -138,6 +138,7 @@ constexpr std::size_t kLongestMarkBytes = 15;
       // The forms end in the blank that joins words.
       if (folded == Fold(form.substr(0, form.size() - 1))) return row.currency;
     }
+    if (folded == Fold(row.after_fraction)) return row.currency;
   }
   return std::nullopt;
 }

@@ -72,15 +72,15 @@ enum class MarkRule {
 
 // The currency mark of an entry. A mark is a currency's code in any letter case ("EUR",
 // "eur"), one of its signs or abbreviations ("€", "$", "US$", "zł", "Fr.", "Kč"), or a
-// form of its name that follows a number ("euro", "złotych", "dolary"; not "korona",
-// which names several currencies); letters count only as a whole word ("Europa" holds no
-// mark). The entry has a mark when exactly one stands at an end of it, directly before or
-// after the number, with or without blanks (also U+00A0, U+202F) between; a "-" may stand
-// before a leading mark. Refused: two marks (kTwoCurrencies, or kRepeatedCurrency when they
-// agree), a mark elsewhere (kMisplacedCurrency), and in a mark's place an ISO 4217 code
-// that is none of ours ("JPY", any letter case) or letters joined to a sign ("A$"), as
-// kUnknownCurrency. An entry without a digit has no mark: it is no amount whatever it
-// names. Never throws.
+// form of its name that follows a number ("euro", "złotych", "dolary", and "dolara" after
+// a fraction; not "korona", which names several currencies); letters count only as a
+// whole word ("Europa" holds no mark). The entry has a mark when exactly one stands at an
+// end of it, directly before or after the number, with or without blanks (also U+00A0,
+// U+202F) between; a "-" may stand before a leading mark. Refused: two marks
+// (kTwoCurrencies, or kRepeatedCurrency when they agree), a mark elsewhere
+// (kMisplacedCurrency), and in a mark's place an ISO 4217 code that is none of ours
+// ("JPY", any letter case) or letters joined to a sign ("A$"), as kUnknownCurrency. An
+// entry without a digit has no mark: it is no amount whatever it names. Never throws.
 [[nodiscard]] CurrencyMark FindCurrencyMark(std::string_view entry);
 
 // The whole pipeline. Never throws on any input, well-formed UTF-8 or not.

@@ -108,16 +108,27 @@ struct CurrencyWords {
   // the code; "" where there is no second one. Letters in them match in any case, and a
   // mark ending in a letter may take an abbreviation dot ("Fr.").
   std::array<std::string_view, 2> marks;
-  // True when the forms of `unit` mark the currency in an entry too; "korona" names
-  // several currencies, so it marks none.
+  // True when the currency's name marks it in an entry too, in the forms of `unit` and in
+  // `after_fraction`; "korona" names several currencies, so it marks none.
   bool unit_marks;
+  // The name's form after a number with a fraction, "1,5 dolara", which the speller never
+  // writes (it spells the subunits apart) but an entry may hold.
+  std::string_view after_fraction;
 };
 
 // Every currency, one row each, in the order the enumeration lists them: everything else
 // (reading and naming codes, the command's choices and help, the ready phrases) is taken
 // from here, so a new currency is its enumerator in kwotomat/options.h and its row.
 inline constexpr auto Currencies = std::to_array<CurrencyWords>({
-    {Currency::kPln, "PLN", Gender::kMasculine, ScaleWords[0], GroszWords, "zł ", {"zł", ""}, true},
+    {Currency::kPln,
+     "PLN",
+     Gender::kMasculine,
+     ScaleWords[0],
+     GroszWords,
+     "zł ",
+     {"zł", ""},
+     true,
+     "złotego"},
     {Currency::kEur,
      "EUR",
      Gender::kNeuter,
@@ -125,7 +136,8 @@ inline constexpr auto Currencies = std::to_array<CurrencyWords>({
      {"cent", "centy", "centów"},
      "EUR ",
      {"€", ""},
-     true},
+     true,
+     "euro"},
     {Currency::kUsd,
      "USD",
      Gender::kMasculine,
@@ -133,7 +145,8 @@ inline constexpr auto Currencies = std::to_array<CurrencyWords>({
      {"cent", "centy", "centów"},
      "USD ",
      {"$", "US$"},
-     true},
+     true,
+     "dolara"},
     {Currency::kGbp,
      "GBP",
      Gender::kMasculine,
@@ -141,7 +154,8 @@ inline constexpr auto Currencies = std::to_array<CurrencyWords>({
      {"pens", "pensy", "pensów"},
      "GBP ",
      {"£", ""},
-     true},
+     true,
+     "funta"},
     {Currency::kChf,
      "CHF",
      Gender::kMasculine,
@@ -149,7 +163,8 @@ inline constexpr auto Currencies = std::to_array<CurrencyWords>({
      {"centym", "centymy", "centymów"},
      "CHF ",
      {"Fr", ""},
-     true},
+     true,
+     "franka"},
     {Currency::kCzk,
      "CZK",
      Gender::kFeminine,
@@ -157,7 +172,8 @@ inline constexpr auto Currencies = std::to_array<CurrencyWords>({
      {"halerz", "halerze", "halerzy"},
      "CZK ",
      {"Kč", ""},
-     false},
+     false,
+     "korony"},
 });
 
 // Row i is the currency of value i, so that WordsOf is an index.

@@ -121,6 +121,8 @@ const EntryCase kMarked[] = {
     EntryCase{"1 dolar", ',', "1 USD", true, "jeden dolar i zero centów"},
     EntryCase{"3 dolary", ',', "3 USD", true, "trzy dolary i zero centów"},
     EntryCase{"DOLARÓW 12", ',', "12 USD", true, "dwanaście dolarów i zero centów"},
+    EntryCase{"1,5 dolara", ',', "1,5 USD", true, "jeden dolar i pięćdziesiąt centów"},
+    EntryCase{"2,50 złotego", ',', "2,50 PLN", true, "dwa złote i pięćdziesiąt groszy"},
     EntryCase{"£3", ',', "3 GBP", true, "trzy funty i zero pensów"},
     EntryCase{"gbp 1", ',', "1 GBP", true, "jeden funt i zero pensów"},
     EntryCase{"5 funtów", ',', "5 GBP", true, "pięć funtów i zero pensów"},
