@@ -60,6 +60,7 @@ constexpr std::array<ValuedOption, 3> kValuedOptions = {{
        const std::optional<Currency> currency = CurrencyFromCode(value);
        if (currency) {
          options.spell.currency = *currency;
+         options.currency_chosen = true;
          return std::nullopt;
        }
        return "nieznana waluta " + Quoted(value) + "; do wyboru: " + CurrencyCodes(", ");
@@ -108,7 +109,14 @@ constexpr std::string_view kHelpHead =
     "grupować po trzy pojedynczą spacją, także niełamliwą: „1 234 567”), a potem\n"
     "opcjonalnie „,” lub „.” i jedna albo dwie cyfry; najwyżej 15 cyfr przed\n"
     "przecinkiem. Jedna cyfra po przecinku to dziesiątki groszy: „2,5” to 2,50.\n"
-    "Nie są kwotami np. „1e3”, „0x10”, „12,345”, „1.234,56”, „12 zł”, „+5”.\n"
+    "Nie są kwotami np. „1e3”, „0x10”, „12,345”, „1.234,56”, „+5”, a bez\n"
+    "--detect-currency także „12 zł”.\n"
+    "\n"
+    "Oznaczenie waluty tuż przed kwotą lub tuż po niej, przy --lenient i przy\n"
+    "--detect-currency, wybiera walutę: kod („EUR”, „eur”), znak lub skrót („€”, „$”,\n"
+    "„US$”, „£”, „zł”, „Fr.”, „Kč”) albo nazwa po liczbie („euro”, „złotych”,\n"
+    "„dolary”, „funtów”, „franki”). Nieznana waluta („100 JPY”), dwa oznaczenia albo\n"
+    "oznaczenie w środku kwoty to nie kwota.\n"
     "\n"
     "Opcje:\n"
     "  -c, --currency=KOD            waluta: ";
@@ -120,8 +128,12 @@ constexpr std::string_view kHelpTail =
     "                                abbr: „dwa zł 05/100”\n"
     "      --capital                 pierwsza litera słów wielka\n"
     "      --lenient                 czyta wpisy jak okno programu: pomija litery\n"
-    "                                i inne znaki („nr 123-456” to 123456)\n"
-    "                                i przyjmuje jeden separator dziesiętny (zob. -d)\n"
+    "                                i inne znaki („nr 123-456” to 123456) poza\n"
+    "                                oznaczeniem waluty i przyjmuje jeden separator\n"
+    "                                dziesiętny (zob. -d)\n"
+    "      --detect-currency         także bez --lenient walutę wybiera oznaczenie\n"
+    "                                przy kwocie („12,50 EUR”, „$5”); oznaczenie\n"
+    "                                innej waluty niż ta z -c to nie kwota\n"
     "  -d, --decimal-separator=ZNAK  separator dziesiętny przy --lenient, „,” lub „.”;\n"
     "                                domyślnie ten z ustawień regionalnych; przy\n"
     "                                --parse i --check ten w odpowiedziach, domyślnie „,”\n"
@@ -189,7 +201,8 @@ std::variant<Options, UsageError> ParseArguments(std::span<const std::string_vie
     }
     const bool is_flag = name == "-h" || name == "--help" || name == "--version" ||
                          name == "--tsv" || name == "--capital" || name == "--lenient" ||
-                         name == "-p" || name == "--parse" || name == "--check";
+                         name == "--detect-currency" || name == "-p" || name == "--parse" ||
+                         name == "--check";
     if (!is_flag) return UsageError{"nieznana opcja " + Quoted(name)};
     if (attached) return UsageError{"opcja " + Quoted(name) + " nie przyjmuje wartości"};
     if (name == "--tsv") {
@@ -198,6 +211,8 @@ std::variant<Options, UsageError> ParseArguments(std::span<const std::string_vie
       options.spell.capital = true;
     } else if (name == "--lenient") {
       options.lenient = true;
+    } else if (name == "--detect-currency") {
+      options.detect_currency = true;
     } else if (name == "-p" || name == "--parse" || name == "--check") {
       const Action action = name == "--check" ? Action::kCheck : Action::kParse;
       if (options.action != Action::kConvert && options.action != action) {

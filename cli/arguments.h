@@ -29,6 +29,10 @@ struct Options {
   bool lenient = false;
   // Currency, format and capital letter.
   SpellOptions spell;
+  // True when -c chose the currency: an entry's currency mark must then agree with it.
+  bool currency_chosen = false;
+  // The strict reading takes an entry's currency mark too, as the lenient one always does.
+  bool detect_currency = false;
   // The amounts given as arguments, in order (views into the arguments); none means
   // standard input.
   std::vector<std::string_view> amounts;

@@ -85,6 +85,10 @@ class Converter {
         tsv_(options.tsv),
         lenient_(options.lenient),
         separator_(separator),
+        // The lenient reading follows the window, which always takes a currency mark.
+        mark_rule_(!options.lenient && !options.detect_currency ? MarkRule::kIgnore
+                   : options.currency_chosen                    ? MarkRule::kMustAgree
+                                                                : MarkRule::kChooses),
         spell_(options.spell) {}
 
   void Entry(std::string_view raw, const Place& place) {
@@ -92,9 +96,11 @@ class Converter {
     if (action_ == Action::kCheck) return CheckEntry(raw, place);
     StrictAmount strict;
     if (lenient_) {
-      ProcessEntryInto(raw, separator_, spell_, result_);
+      const CurrencyMark mark = ProcessEntryInto(raw, separator_, spell_, result_, mark_rule_);
+      strict.refusal = mark.refusal;
+      strict.character = mark.text;
     } else {
-      strict = ProcessStrictEntryInto(raw, spell_, result_);
+      strict = ProcessStrictEntryInto(raw, spell_, result_, mark_rule_);
     }
     if (tsv_) {
       Record(raw, result_.normalized, result_.valid, result_.line);
@@ -104,8 +110,9 @@ class Converter {
     }
     if (!result_.valid) {
       std::string what = "„" + EscapeField(raw) + "” nie jest kwotą";
-      // The lenient reading has no reason to give beyond its prompt.
-      if (!lenient_) what += ": " + RefusalReason(strict);
+      // The lenient reading has no reason to give beyond its prompt, but for a currency
+      // mark it could not take.
+      if (strict.refusal != Refusal::kNone) what += ": " + RefusalReason(strict);
       Invalid(place, what);
     }
   }
@@ -200,6 +207,7 @@ class Converter {
   bool tsv_;
   bool lenient_;
   char separator_;
+  MarkRule mark_rule_;
   SpellOptions spell_;
   bool all_valid_ = true;
   ConversionResult result_;

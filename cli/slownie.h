@@ -27,7 +27,9 @@ struct Streams {
 // window's reading; there `locale_separator` (',' or '.') applies unless -d gives one. Answers go
 // to `streams.out`, which is closed at the end so that a failing close is noticed too; messages go
 // to `streams.err`, naming an entry that is not an amount by its line number or by its place among
-// the amount arguments (which is also its output line), and under the strict rule saying why.
+// the amount arguments (which is also its output line), and saying why under the strict rule
+// or for a currency mark it could not take. The lenient reading, and the strict one under
+// --detect-currency, take an entry's currency mark as the window does (FindCurrencyMark).
 // Returns the exit status: kExitOk, kExitInvalidEntry when some entry is not an amount,
 // kExitTrouble for a usage, read or write error. Never throws.
 [[nodiscard]] int RunSlownie(std::span<const std::string_view> args, char locale_separator,

@@ -73,30 +73,83 @@ ConversionResult ProcessEntry(std::string_view raw, char decimal_separator) {
 }
 
 void ProcessEntryInto(std::string_view raw, char decimal_separator, ConversionResult& out) {
-  ProcessEntryInto(raw, decimal_separator, SpellOptions{}, out);
+  static_cast<void>(ProcessEntryInto(raw, decimal_separator, SpellOptions{}, out));
 }
 
 ConversionResult ProcessEntry(std::string_view raw, char decimal_separator,
-                              const SpellOptions& options) {
+                              const SpellOptions& options, MarkRule rule) {
   ConversionResult result;
-  ProcessEntryInto(raw, decimal_separator, options, result);
+  static_cast<void>(ProcessEntryInto(raw, decimal_separator, options, result, rule));
   return result;
 }
 
-void ProcessEntryInto(std::string_view raw, char decimal_separator, const SpellOptions& options,
-                      ConversionResult& out) {
+namespace {
+
+// The mark of the entry under `rule`, refused where it may not choose the currency.
+[[nodiscard]] CurrencyMark MarkUnder(std::string_view raw, const SpellOptions& options,
+                                     MarkRule rule) {
+  if (rule == MarkRule::kIgnore) {
+    CurrencyMark none;
+    none.amount = raw;
+    return none;
+  }
+  CurrencyMark mark = FindCurrencyMark(raw);
+  if (rule == MarkRule::kMustAgree && mark.currency && *mark.currency != options.currency) {
+    mark.currency.reset();
+    mark.refusal = Refusal::kOtherCurrency;
+  }
+  return mark;
+}
+
+// Sets `normalized` and `currency` for the entry and its mark. With a mark, the amount
+// beside it is reshaped and the code written after it, so that the field shows the
+// currency that was taken; the code comes after the reshaping, which would cut it.
+void NormalizeWithMark(std::string_view raw, const CurrencyMark& mark, const SpellOptions& options,
+                       ConversionResult& out) {
   out.normalized.clear();
-  AppendNormalizedEntry(raw, out.normalized);
+  out.currency = mark.currency.value_or(options.currency);
+  if (!mark.currency) {
+    AppendNormalizedEntry(raw, out.normalized);
+    return;
+  }
+  if (mark.negative) {
+    // Built piece by piece: GCC 12 takes "-" + std::string for overlapping copies.
+    std::string negative(1, '-');
+    negative += mark.amount;
+    AppendNormalizedEntry(negative, out.normalized);
+  } else {
+    AppendNormalizedEntry(mark.amount, out.normalized);
+  }
+  out.normalized += ' ';
+  out.normalized += WordsOf(*mark.currency).code;
+}
+
+}  // namespace
+
+CurrencyMark ProcessEntryInto(std::string_view raw, char decimal_separator,
+                              const SpellOptions& options, ConversionResult& out, MarkRule rule) {
+  const CurrencyMark mark = MarkUnder(raw, options, rule);
+  NormalizeWithMark(raw, mark, options, out);
+  if (mark.refusal != Refusal::kNone) {
+    out.valid = false;
+    out.line = RefusalReason(mark.refusal, mark.text);
+    return mark;
+  }
+  // The code after the amount holds no digit or separator, so reading past it changes
+  // nothing.
   const Amount amount = ReadAmount(out.normalized, decimal_separator);
   out.valid = amount.valid;
   if (!amount.valid) {
     out.line.assign(kEntryPrompt);
-    return;
+    return mark;
   }
   out.line.clear();
   // Only a leading minus counts; any other sign was filtered away with the rest.
   if (out.normalized.front() == '-') out.line += kMinusMark;
-  AppendPhrase(amount.whole, amount.grosze, options, out.line);
+  SpellOptions spelled = options;
+  spelled.currency = out.currency;
+  AppendPhrase(amount.whole, amount.grosze, spelled, out.line);
+  return mark;
 }
 
 namespace {
@@ -139,14 +192,20 @@ constexpr std::string_view kNarrowNoBreakSpace = "\xE2\x80\xAF";
   return amount;
 }
 
-// The character as it goes into a message: control bytes and bytes of no well-formed
+// The characters as they go into a message: control bytes and bytes of no well-formed
 // character as \xHH, so that the message stays printable UTF-8.
-[[nodiscard]] std::string Printable(std::string_view character) {
-  const bool plain =
-      !character.empty() && (character.size() > 1 || (character[0] > 32 && character[0] < 127));
-  if (plain) return std::string(character);
+[[nodiscard]] std::string Printable(std::string_view characters) {
   std::string text;
-  for (const char c : character) AppendHexEscape(static_cast<unsigned char>(c), text);
+  for (std::size_t pos = 0; pos < characters.size();) {
+    const std::size_t length = CharLength(characters, pos);
+    const char c = characters[pos];
+    if (length > 1 || (c > 32 && c < 127)) {
+      text += characters.substr(pos, length);
+    } else {
+      AppendHexEscape(static_cast<unsigned char>(c), text);
+    }
+    pos += length;
+  }
   return text;
 }
 
@@ -220,35 +279,62 @@ StrictAmount ReadStrictAmount(std::string_view raw) {
 }
 
 std::string RefusalReason(const StrictAmount& amount) {
-  switch (amount.refusal) {
+  return RefusalReason(amount.refusal, amount.character);
+}
+
+std::string RefusalReason(Refusal refusal, std::string_view character) {
+  switch (refusal) {
     case Refusal::kNone:
       return {};
     case Refusal::kNoDigit:
       return "brak cyfr";
     case Refusal::kForbiddenCharacter:
-      return "niedozwolony znak „" + Printable(amount.character) + "”";
+      return "niedozwolony znak „" + Printable(character) + "”";
     case Refusal::kMisplacedMinus:
       return "minus może stać tylko na początku kwoty";
     case Refusal::kBadGrouping:
       return "odstęp nie na miejscu: cyfry przed przecinkiem grupuje się po trzy, "
              "pojedynczym odstępem";
     case Refusal::kSecondSeparator:
-      return "drugi separator dziesiętny „" + Printable(amount.character) + "”";
+      return "drugi separator dziesiętny „" + Printable(character) + "”";
     case Refusal::kNoFractionDigit:
       return "brak cyfr po przecinku";
     case Refusal::kTooManyFractionDigits:
       return "więcej niż dwie cyfry po przecinku";
     case Refusal::kTooLarge:
       return "za duża kwota (najwyżej 15 cyfr przed przecinkiem)";
+    case Refusal::kUnknownCurrency:
+      return "nieznana waluta „" + Printable(character) + "”";
+    case Refusal::kTwoCurrencies:
+      return "dwie różne waluty";
+    case Refusal::kRepeatedCurrency:
+      return "waluta podana dwa razy";
+    case Refusal::kMisplacedCurrency:
+      return "waluta może stać tylko tuż przed kwotą lub tuż po niej";
+    case Refusal::kOtherCurrency:
+      return "waluta „" + Printable(character) + "” inna niż wybrana";
   }
   return {};
 }
 
 StrictAmount ProcessStrictEntryInto(std::string_view raw, const SpellOptions& options,
-                                    ConversionResult& out) {
-  out.normalized.clear();
-  AppendNormalizedEntry(raw, out.normalized);
-  const StrictAmount amount = ReadStrictAmount(raw);
+                                    ConversionResult& out, MarkRule rule) {
+  const CurrencyMark mark = MarkUnder(raw, options, rule);
+  NormalizeWithMark(raw, mark, options, out);
+  StrictAmount amount;
+  if (mark.refusal != Refusal::kNone) {
+    amount = Refused(mark.refusal, mark.text);
+  } else {
+    amount = ReadStrictAmount(mark.amount);
+    // "-$-5" has a minus too many.
+    if (mark.negative && amount.refusal == Refusal::kNone) {
+      if (amount.negative) {
+        amount = Refused(Refusal::kMisplacedMinus);
+      } else {
+        amount.negative = true;
+      }
+    }
+  }
   out.valid = amount.refusal == Refusal::kNone;
   if (!out.valid) {
     out.line.assign(kEntryPrompt);
@@ -256,7 +342,9 @@ StrictAmount ProcessStrictEntryInto(std::string_view raw, const SpellOptions& op
   }
   out.line.clear();
   if (amount.negative) out.line += kMinusMark;
-  AppendPhrase(amount.whole, amount.subunits, options, out.line);
+  SpellOptions spelled = options;
+  spelled.currency = out.currency;
+  AppendPhrase(amount.whole, amount.subunits, spelled, out.line);
   return amount;
 }
 

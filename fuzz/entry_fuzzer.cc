@@ -1,9 +1,11 @@
 // Fuzz target for the entry pipeline (ProcessEntry): any short byte string, under either
-// regional separator, gives the prompt or a well-formed phrase, and the answer does not
-// depend on blanks around the entry, on which separator spells the decimal point, or on
-// anything but the input. The strict reading (ProcessStrictEntryInto), under options the
+// regional separator, gives the prompt, the reason a currency mark was refused, or a
+// well-formed phrase, and the answer does not depend on blanks around the entry, on which
+// separator spells the decimal point, or on anything but the input. Whatever it accepts,
+// the words read back to the amount of the reshaped entry, in the currency it reports,
+// which is the mark's. The strict reading (ProcessStrictEntryInto), under options the
 // input picks, agrees with the strict rule's regular expression and gives a phrase in the
-// chosen currency and format.
+// chosen currency and format, or in the mark's where it takes one.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +17,8 @@
 #include "entry/entry.h"
 #include "entry/reference_entry.h"
 #include "fuzz/check.h"
+#include "kwotomat/kwotomat.h"
+#include "spell/grammar.h"
 #include "spell/words.h"
 #include "text/text.h"
 
@@ -112,21 +116,69 @@ const std::set<std::string_view>& PhraseWords() {
 }
 
 [[nodiscard]] bool SameResult(const ConversionResult& a, const ConversionResult& b) {
-  return a.normalized == b.normalized && a.valid == b.valid && a.line == b.line;
+  return a.normalized == b.normalized && a.valid == b.valid && a.line == b.line &&
+         a.currency == b.currency;
 }
 
-[[nodiscard]] ConversionResult Convert(std::string_view raw, char separator) {
+[[nodiscard]] ConversionResult Convert(std::string_view raw, char separator,
+                                       CurrencyMark* mark = nullptr) {
   try {
-    return ProcessEntry(raw, separator);
+    ConversionResult result;
+    const CurrencyMark found = ProcessEntryInto(raw, separator, SpellOptions{}, result);
+    if (mark != nullptr) *mark = found;
+    return result;
   } catch (...) {
     Check(false, "ProcessEntry threw", raw);
   }
   return {};
 }
 
-void CheckOneSeparator(std::string_view raw, char separator) {
-  const ConversionResult r = Convert(raw, separator);
+// The amount the reshaped entry holds, read by the entry checks one at a time.
+[[nodiscard]] Amount AmountOfReshaped(std::string_view reshaped) {
+  Amount amount;
+  amount.negative = reshaped.starts_with('-');
+  const std::string filtered = KeepAmountChars(reshaped);
+  const std::size_t separator = filtered.find_first_of(".,");
+  for (const char c : filtered.substr(0, separator)) {
+    amount.whole = amount.whole * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (separator != std::string::npos) {
+    const std::string fraction = filtered.substr(separator + 1, kFractionChars);
+    for (const char c : fraction)
+      amount.subunits = amount.subunits * 10 + static_cast<unsigned>(c - '0');
+    if (fraction.size() == 1) amount.subunits *= 10;
+  }
+  return amount;
+}
 
+// With a mark, the reshaped entry is the amount beside it reshaped, a blank and the code of
+// the currency taken; without one, the entry reshaped as ever. Returns the amount part.
+[[nodiscard]] std::string_view CheckReshaped(std::string_view raw, const ConversionResult& r,
+                                             const CurrencyMark& mark) {
+  if (!mark.currency) {
+    Check(r.currency == Currency::kPln, "no mark was taken, yet the currency is not the default",
+          raw);
+    Check(IsWholeCharacterCut(raw, r.normalized), "reshaping split or invented a character", raw);
+    return r.normalized;
+  }
+  Check(r.currency == *mark.currency, "the currency is not the mark's", raw);
+  Check(FindCurrencyMark(mark.amount).refusal == Refusal::kNone &&
+            !FindCurrencyMark(mark.amount).currency,
+        "what is left beside the mark holds a mark", raw);
+  const std::string suffix = " " + std::string(CurrencyCode(r.currency));
+  Check(r.normalized.ends_with(suffix), "the reshaped entry does not end in the mark's code", raw);
+  const std::string_view amount =
+      std::string_view(r.normalized).substr(0, r.normalized.size() - suffix.size());
+  Check(amount == NormalizeEntry((mark.negative ? "-" : "") + std::string(mark.amount)),
+        "the amount beside the mark was not reshaped as an entry is", raw);
+  return amount;
+}
+
+void CheckOneSeparator(std::string_view raw, char separator) {
+  CurrencyMark mark;
+  const ConversionResult r = Convert(raw, separator, &mark);
+
+  const std::string_view amount = CheckReshaped(raw, r, mark);
   if (r.valid) {
     Check(IsPhrase(r.line), "the line of a valid entry is not a phrase of table words", raw);
     Check(r.line.find_first_of("0123456789.,") == std::string::npos,
@@ -135,11 +187,18 @@ void CheckOneSeparator(std::string_view raw, char separator) {
           "\"- \" leads the phrase but the reshaped entry does not start with \"-\", or the "
           "other way round",
           raw);
+    const Parsed back = Parse(r.line);
+    Check(back.ok && back.currency == r.currency,
+          "the words are not in the currency the result reports", raw);
+    Check(back.amount == AmountOfReshaped(amount),
+          "the words are not the amount of the reshaped entry", raw);
+  } else if (mark.refusal != Refusal::kNone) {
+    Check(r.line == RefusalReason(mark.refusal, mark.text),
+          "a refused mark is not answered with its reason", raw);
+    Check(IsValidUtf8(r.line), "the reason is not well-formed UTF-8", raw);
   } else {
     Check(r.line == kEntryPrompt, "an invalid entry is not answered with the prompt", raw);
   }
-
-  Check(IsWholeCharacterCut(raw, r.normalized), "reshaping split or invented a character", raw);
   if (IsValidUtf8(raw)) {
     Check(IsValidUtf8(r.normalized), "well-formed UTF-8 was reshaped into malformed", raw);
   }
@@ -160,9 +219,12 @@ void CheckOneSeparator(std::string_view raw, char separator) {
   }
 }
 
-// The decimal point may be either sign, as long as it is the regional one.
+// The decimal point may be either sign, as long as it is the regional one. Not beside a
+// currency mark, where a dot may be an abbreviation's ("Fr. 5").
 void CheckSeparatorsAgree(std::string_view raw) {
   if (raw.find('.') != std::string_view::npos) return;
+  const CurrencyMark mark = FindCurrencyMark(raw);
+  if (mark.currency || mark.refusal != Refusal::kNone) return;
   std::string dotted(raw);
   std::replace(dotted.begin(), dotted.end(), ',', '.');
   const ConversionResult with_comma = Convert(raw, ',');
@@ -201,6 +263,33 @@ void CheckStrict(std::string_view raw) {
       ProcessStrictEntryInto("\xC2\xA0 \t" + std::string(raw) + "\xE2\x80\xAF\r", options, padded));
   Check(padded.valid == result.valid && padded.line == result.line,
         "blanks around a strict entry mattered", raw);
+
+  // Taking the mark, the strict rule reads what is beside it, spelled in the mark's
+  // currency; without a mark nothing changes.
+  const CurrencyMark mark = FindCurrencyMark(raw);
+  ConversionResult marked;
+  const StrictAmount marked_amount =
+      ProcessStrictEntryInto(raw, options, marked, MarkRule::kChooses);
+  if (!mark.currency && mark.refusal == Refusal::kNone) {
+    Check(SameResult(marked, result), "an entry without a mark read differently", raw);
+    return;
+  }
+  if (mark.refusal != Refusal::kNone) {
+    Check(!marked.valid && marked_amount.refusal == mark.refusal,
+          "a refused mark did not refuse the entry", raw);
+    return;
+  }
+  const std::optional<StrictParts> beside = MatchStrictAmount(mark.amount);
+  Check(marked.valid ==
+            (beside && IsAmountInRange(beside->whole) && !(mark.negative && beside->negative)),
+        "the strict reading beside the mark and the strict rule's expression disagree", raw);
+  Check(marked.currency == *mark.currency, "the strict reading did not take the mark's currency",
+        raw);
+  if (marked.valid) {
+    const Parsed back = Parse(marked.line, ParseOptions{});
+    Check(back.ok && back.currency == *mark.currency,
+          "the strict words are not in the mark's currency", raw);
+  }
 }
 
 }  // namespace

@@ -104,43 +104,76 @@ struct CurrencyWords {
   Forms subunit;
   // What the abbr format writes instead of the currency word, ending in one blank.
   std::string_view abbreviation;
+  // The signs and abbreviations that mark an amount in this currency in an entry, besides
+  // the code; "" where there is no second one. Letters in them match in any case, and a
+  // mark ending in a letter may take an abbreviation dot ("Fr.").
+  std::array<std::string_view, 2> marks;
+  // True when the currency's name marks it in an entry too, in the forms of `unit` and in
+  // `after_fraction`; "korona" names several currencies, so it marks none.
+  bool unit_marks;
+  // The name's form after a number with a fraction, "1,5 dolara", which the speller never
+  // writes (it spells the subunits apart) but an entry may hold.
+  std::string_view after_fraction;
 };
 
 // Every currency, one row each, in the order the enumeration lists them: everything else
 // (reading and naming codes, the command's choices and help, the ready phrases) is taken
 // from here, so a new currency is its enumerator in kwotomat/options.h and its row.
 inline constexpr auto Currencies = std::to_array<CurrencyWords>({
-    {Currency::kPln, "PLN", Gender::kMasculine, ScaleWords[0], GroszWords, "zł "},
+    {Currency::kPln,
+     "PLN",
+     Gender::kMasculine,
+     ScaleWords[0],
+     GroszWords,
+     "zł ",
+     {"zł", ""},
+     true,
+     "złotego"},
     {Currency::kEur,
      "EUR",
      Gender::kNeuter,
      {"euro ", "euro ", "euro "},
      {"cent", "centy", "centów"},
-     "EUR "},
+     "EUR ",
+     {"€", ""},
+     true,
+     "euro"},
     {Currency::kUsd,
      "USD",
      Gender::kMasculine,
      {"dolar ", "dolary ", "dolarów "},
      {"cent", "centy", "centów"},
-     "USD "},
+     "USD ",
+     {"$", "US$"},
+     true,
+     "dolara"},
     {Currency::kGbp,
      "GBP",
      Gender::kMasculine,
      {"funt ", "funty ", "funtów "},
      {"pens", "pensy", "pensów"},
-     "GBP "},
+     "GBP ",
+     {"£", ""},
+     true,
+     "funta"},
     {Currency::kChf,
      "CHF",
      Gender::kMasculine,
      {"frank ", "franki ", "franków "},
      {"centym", "centymy", "centymów"},
-     "CHF "},
+     "CHF ",
+     {"Fr", ""},
+     true,
+     "franka"},
     {Currency::kCzk,
      "CZK",
      Gender::kFeminine,
      {"korona ", "korony ", "koron "},
      {"halerz", "halerze", "halerzy"},
-     "CZK "},
+     "CZK ",
+     {"Kč", ""},
+     false,
+     "korony"},
 });
 
 // Row i is the currency of value i, so that WordsOf is an index.

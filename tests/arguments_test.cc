@@ -85,6 +85,23 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"5", "--help", "-x"}, Action::kHelp, false, std::nullopt, {"5"}},
                     ParseCase{{"--version", "--help"}, Action::kVersion, false, std::nullopt, {}}));
 
+// A currency chosen with -c, even the default one, is one a currency mark must agree with.
+TEST(ParseArguments, DetectCurrencyAndAChosenCurrency) {
+  const auto plain = Parse({"5"});
+  ASSERT_TRUE(std::holds_alternative<Options>(plain));
+  EXPECT_FALSE(std::get<Options>(plain).detect_currency);
+  EXPECT_FALSE(std::get<Options>(plain).currency_chosen);
+  const auto both = Parse({"--detect-currency", "-cPLN", "5 zł"});
+  ASSERT_TRUE(std::holds_alternative<Options>(both));
+  EXPECT_TRUE(std::get<Options>(both).detect_currency);
+  EXPECT_TRUE(std::get<Options>(both).currency_chosen);
+  EXPECT_EQ(std::get<Options>(both).amounts, std::vector<std::string_view>{"5 zł"});
+  const auto valued = Parse({"--detect-currency=EUR"});
+  ASSERT_TRUE(std::holds_alternative<UsageError>(valued));
+  EXPECT_EQ(std::get<UsageError>(valued).message,
+            "opcja „--detect-currency” nie przyjmuje wartości");
+}
+
 struct SpellCase {
   std::vector<std::string> args;
   SpellOptions spell;

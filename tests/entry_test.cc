@@ -68,7 +68,6 @@ const EntryCase kSpelled[] = {
     EntryCase{"tel. 123", '.', "tel. 1", true, "zero złotych i dziesięć groszy"},
     EntryCase{"1.234,56", '.', "1.23", true, "jeden złoty i dwadzieścia trzy grosze"},
     EntryCase{"+5", ',', "+5", true, "pięć złotych i zero groszy"},
-    EntryCase{"5 zł", ',', "5 zł", true, "pięć złotych i zero groszy"},
 };
 INSTANTIATE_TEST_SUITE_P(Spelled, ProcessEntryTable, testing::ValuesIn(kSpelled));
 
@@ -94,6 +93,107 @@ const EntryCase kRange[] = {
               "groszy"},
 };
 INSTANTIATE_TEST_SUITE_P(Range, ProcessEntryTable, testing::ValuesIn(kRange));
+
+// A currency mark at an end of the entry chooses the currency, and the field shows its
+// code after the reshaped amount.
+const EntryCase kMarked[] = {
+    // Each currency by code, sign, abbreviation and name, before and after the number.
+    EntryCase{"5 zł", ',', "5 PLN", true, "pięć złotych i zero groszy"},
+    EntryCase{"ZŁ 2", ',', "2 PLN", true, "dwa złote i zero groszy"},
+    EntryCase{"pln12", ',', "12 PLN", true, "dwanaście złotych i zero groszy"},
+    EntryCase{"1 złoty", ',', "1 PLN", true, "jeden złoty i zero groszy"},
+    EntryCase{"2 Złote", ',', "2 PLN", true, "dwa złote i zero groszy"},
+    EntryCase{"5 złotych", ',', "5 PLN", true, "pięć złotych i zero groszy"},
+    EntryCase{"1234,56 EUR", ',', "1234,56 EUR", true,
+              "jeden tysiąc dwieście trzydzieści cztery euro i pięćdziesiąt sześć centów"},
+    EntryCase{"1 234,56 EUR", ',', "1 234,56 EUR", true,
+              "jeden tysiąc dwieście trzydzieści cztery euro i pięćdziesiąt sześć centów"},
+    EntryCase{"eur 1", ',', "1 EUR", true, "jedno euro i zero centów"},
+    EntryCase{"€99,90", ',', "99,90 EUR", true,
+              "dziewięćdziesiąt dziewięć euro i dziewięćdziesiąt centów"},
+    EntryCase{"99,90 €", ',', "99,90 EUR", true,
+              "dziewięćdziesiąt dziewięć euro i dziewięćdziesiąt centów"},
+    EntryCase{"2 Euro", ',', "2 EUR", true, "dwa euro i zero centów"},
+    EntryCase{"USD 5", ',', "5 USD", true, "pięć dolarów i zero centów"},
+    EntryCase{"$5", ',', "5 USD", true, "pięć dolarów i zero centów"},
+    EntryCase{"5$", ',', "5 USD", true, "pięć dolarów i zero centów"},
+    EntryCase{"US$ 2", ',', "2 USD", true, "dwa dolary i zero centów"},
+    EntryCase{"1 dolar", ',', "1 USD", true, "jeden dolar i zero centów"},
+    EntryCase{"3 dolary", ',', "3 USD", true, "trzy dolary i zero centów"},
+    EntryCase{"DOLARÓW 12", ',', "12 USD", true, "dwanaście dolarów i zero centów"},
+    EntryCase{"1,5 dolara", ',', "1,5 USD", true, "jeden dolar i pięćdziesiąt centów"},
+    EntryCase{"2,50 złotego", ',', "2,50 PLN", true, "dwa złote i pięćdziesiąt groszy"},
+    EntryCase{"£3", ',', "3 GBP", true, "trzy funty i zero pensów"},
+    EntryCase{"gbp 1", ',', "1 GBP", true, "jeden funt i zero pensów"},
+    EntryCase{"5 funtów", ',', "5 GBP", true, "pięć funtów i zero pensów"},
+    EntryCase{"Fr. 4", ',', "4 CHF", true, "cztery franki i zero centymów"},
+    EntryCase{"4 Fr.", ',', "4 CHF", true, "cztery franki i zero centymów"},
+    EntryCase{"CHF 1", ',', "1 CHF", true, "jeden frank i zero centymów"},
+    EntryCase{"5 franków", ',', "5 CHF", true, "pięć franków i zero centymów"},
+    EntryCase{"250 Kč", ',', "250 CZK", true, "dwieście pięćdziesiąt koron i zero halerzy"},
+    EntryCase{"KČ 2", ',', "2 CZK", true, "dwie korony i zero halerzy"},
+    EntryCase{"czk 1", ',', "1 CZK", true, "jedna korona i zero halerzy"},
+    // Blanks of every kind between, or none.
+    EntryCase{"1\xC2\xA0"
+              "234,5\xC2\xA0\xE2\x82\xAC",
+              ',',
+              "1\xC2\xA0"
+              "234,5 EUR",
+              true, "jeden tysiąc dwieście trzydzieści cztery euro i pięćdziesiąt centów"},
+    EntryCase{"EUR\xE2\x80\xAF"
+              "7",
+              ',', "7 EUR", true, "siedem euro i zero centów"},
+    EntryCase{" \tEUR \t 7 ", ',', "7 EUR", true, "siedem euro i zero centów"},
+    // The mark is off before the amount is reshaped, so that the cut fraction keeps it.
+    EntryCase{"12,345 EUR", ',', "12,34 EUR", true, "dwanaście euro i trzydzieści cztery centy"},
+    EntryCase{"EUR 12.5", '.', "12.5 EUR", true, "dwanaście euro i pięćdziesiąt centów"},
+    EntryCase{"12,- zł", ',', "12,- PLN", true, "dwanaście złotych i zero groszy"},
+    EntryCase{"5 zł.", ',', "5 PLN", true, "pięć złotych i zero groszy"},
+    EntryCase{"Kwota: 12,50 zł", ',', "Kwota: 12,50 PLN", true,
+              "dwanaście złotych i pięćdziesiąt groszy"},
+    // Negative amounts, the minus before the number or before a leading mark.
+    EntryCase{"-12 EUR", ',', "-12 EUR", true, "- dwanaście euro i zero centów"},
+    EntryCase{"EUR -12", ',', "-12 EUR", true, "- dwanaście euro i zero centów"},
+    EntryCase{"-$5", ',', "-5 USD", true, "- pięć dolarów i zero centów"},
+    EntryCase{"- € 5", ',', "-5 EUR", true, "- pięć euro i zero centów"},
+    // The amount beside the mark is read by today's rules.
+    EntryCase{"12.50 EUR", ',', "12.50 EUR", false, kPrompt},
+    EntryCase{"1000000000000000 EUR", ',', "1000000000000000 EUR", false, kPrompt},
+};
+INSTANTIATE_TEST_SUITE_P(Marked, ProcessEntryTable, testing::ValuesIn(kMarked));
+
+// Letters that only look like a mark, and marks without a number, are no mark: dropped as
+// any letters are.
+const EntryCase kNoMark[] = {
+    EntryCase{"Europa 100", ',', "Europa 100", true, "sto złotych i zero groszy"},
+    EntryCase{"zło 5", ',', "zło 5", true, "pięć złotych i zero groszy"},
+    EntryCase{"5 złotówek", ',', "5 złotówek", true, "pięć złotych i zero groszy"},
+    EntryCase{"NIP 123", ',', "NIP 123", true, "sto dwadzieścia trzy złote i zero groszy"},
+    EntryCase{"5 korona", ',', "5 korona", true, "pięć złotych i zero groszy"},
+    EntryCase{"EUR", ',', "EUR", false, kPrompt},
+    EntryCase{"euro i zero centów", ',', "euro i zero centów", false, kPrompt},
+};
+INSTANTIATE_TEST_SUITE_P(NoMark, ProcessEntryTable, testing::ValuesIn(kNoMark));
+
+// A mark that cannot be taken gives no words but the reason, and the field as without it.
+const EntryCase kMarkRefused[] = {
+    EntryCase{"100 JPY", ',', "100 JPY", false, "nieznana waluta „JPY”"},
+    EntryCase{"jpy 100", ',', "jpy 100", false, "nieznana waluta „jpy”"},
+    EntryCase{"A$5", ',', "A$5", false, "nieznana waluta „A$”"},
+    // The mark in the reason stays well-formed UTF-8 whatever bytes it holds.
+    EntryCase{"A\xC5$5", ',', "A\xC5$5", false, "nieznana waluta „A\\xc5$”"},
+    EntryCase{"5 EUR $", ',', "5 EUR $", false, "dwie różne waluty"},
+    EntryCase{"USD 5 zł", ',', "USD 5 zł", false, "dwie różne waluty"},
+    EntryCase{"JPY 5 EUR", ',', "JPY 5 EUR", false, "dwie różne waluty"},
+    EntryCase{"€5 EUR", ',', "€5 EUR", false, "waluta podana dwa razy"},
+    EntryCase{"12 EUR 50", ',', "12 EUR 50", false,
+              "waluta może stać tylko tuż przed kwotą lub tuż po niej"},
+    EntryCase{"12 netto EUR", ',', "12 netto EUR", false,
+              "waluta może stać tylko tuż przed kwotą lub tuż po niej"},
+    EntryCase{"3 dolary 50 centów", ',', "3 dolary 50 centów", false,
+              "waluta może stać tylko tuż przed kwotą lub tuż po niej"},
+};
+INSTANTIATE_TEST_SUITE_P(MarkRefused, ProcessEntryTable, testing::ValuesIn(kMarkRefused));
 
 struct TextCase {
   std::string input;
@@ -251,6 +351,52 @@ const StrictCase kStrictRefused[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Refused, StrictTable, testing::ValuesIn(kStrictRefused));
 
+// The strict rule with a currency mark: the mark chooses the currency, or must agree with
+// the chosen one, and the strict rule reads the amount beside it.
+struct StrictMarkCase {
+  std::string raw;
+  MarkRule rule;
+  Currency chosen;
+  // The phrase, or the reason for refusing.
+  std::string answer;
+};
+
+std::ostream& operator<<(std::ostream& os, const StrictMarkCase& c) {
+  return os << "ProcessStrictEntryInto(\"" << c.raw << "\", " << CurrencyCode(c.chosen)
+            << (c.rule == MarkRule::kMustAgree ? ", mark must agree)" : ", mark chooses)");
+}
+
+class StrictMarkTable : public testing::TestWithParam<StrictMarkCase> {};
+
+TEST_P(StrictMarkTable, ReadsTheAmountBesideTheMark) {
+  const StrictMarkCase& c = GetParam();
+  ConversionResult result;
+  const StrictAmount amount =
+      ProcessStrictEntryInto(c.raw, SpellOptions{c.chosen, Format::kWords, false}, result, c.rule);
+  EXPECT_EQ(result.valid ? result.line : RefusalReason(amount), c.answer);
+  if (!result.valid) {
+    EXPECT_EQ(result.line, kPrompt);
+  }
+}
+
+const StrictMarkCase kStrictMarks[] = {
+    StrictMarkCase{"1 234,56 EUR", MarkRule::kChooses, Currency::kPln,
+                   "jeden tysiąc dwieście trzydzieści cztery euro i pięćdziesiąt sześć centów"},
+    StrictMarkCase{"5", MarkRule::kChooses, Currency::kGbp, "pięć funtów i zero pensów"},
+    StrictMarkCase{"-$5", MarkRule::kChooses, Currency::kPln, "- pięć dolarów i zero centów"},
+    StrictMarkCase{"-$-5", MarkRule::kChooses, Currency::kPln,
+                   "minus może stać tylko na początku kwoty"},
+    StrictMarkCase{"EUR 1e3", MarkRule::kChooses, Currency::kPln, "niedozwolony znak „e”"},
+    StrictMarkCase{"12,345 zł", MarkRule::kChooses, Currency::kPln,
+                   "więcej niż dwie cyfry po przecinku"},
+    StrictMarkCase{"100 JPY", MarkRule::kChooses, Currency::kPln, "nieznana waluta „JPY”"},
+    StrictMarkCase{"5 EUR", MarkRule::kMustAgree, Currency::kEur, "pięć euro i zero centów"},
+    StrictMarkCase{"5", MarkRule::kMustAgree, Currency::kEur, "pięć euro i zero centów"},
+    StrictMarkCase{"$5", MarkRule::kMustAgree, Currency::kEur, "waluta „$” inna niż wybrana"},
+    StrictMarkCase{"5 EUR", MarkRule::kIgnore, Currency::kEur, "niedozwolony znak „E”"},
+};
+INSTANTIATE_TEST_SUITE_P(Marks, StrictMarkTable, testing::ValuesIn(kStrictMarks));
+
 // Groups of three after the first group of one to three, each after a single blank.
 TEST(StrictGrouping, RefusesBlanksOutOfPlace) {
   for (const std::string_view raw :
@@ -274,13 +420,19 @@ TEST(ProcessEntry, SurvivesArbitraryBytes) {
     }
     for (const char separator : {',', '.'}) {
       ConversionResult r;
-      ASSERT_NO_THROW(r = ProcessEntry(raw, separator)) << raw;
-      EXPECT_EQ(r.valid, r.line != kPrompt) << raw;
+      CurrencyMark mark;
+      ASSERT_NO_THROW(mark = ProcessEntryInto(raw, separator, SpellOptions{}, r)) << raw;
+      if (!r.valid) {
+        EXPECT_EQ(r.line,
+                  mark.refusal == Refusal::kNone ? kPrompt : RefusalReason(mark.refusal, mark.text))
+            << raw;
+      }
       if (IsValidUtf8(raw)) {
         EXPECT_TRUE(IsValidUtf8(r.normalized)) << raw;
       }
       if (r.valid) {
         EXPECT_EQ(r.line.find_first_of("0123456789.,"), std::string::npos) << raw;
+        EXPECT_NE(r.line, kPrompt) << raw;
       }
     }
   }

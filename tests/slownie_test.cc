@@ -365,10 +365,18 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{
             {"-cUSD", "--format", "abbr", "1001"}, "", 0, "jeden tysiąc jeden USD 00/100\n", ""},
         CommandCase{{"--lenient", "-d,", "-c", "GBP", "--tsv"},
-                    "4 funty,03\n",
+                    "4,03 funty\n",
                     0,
-                    "4 funty,03\t4 funty,03\t1\tcztery funty i trzy pensy\n",
+                    "4,03 funty\t4,03 GBP\t1\tcztery funty i trzy pensy\n",
                     ""},
+        // A currency's name inside the amount is not dropped as other letters are.
+        CommandCase{{"--lenient", "-d,", "-c", "GBP", "--tsv"},
+                    "4 funty,03\n",
+                    1,
+                    "4 funty,03\t4 funty,03\t0\twaluta może stać tylko tuż przed kwotą lub tuż "
+                    "po niej\n",
+                    "slownie: wiersz 1: „4 funty,03” nie jest kwotą: waluta może stać tylko tuż "
+                    "przed kwotą lub tuż po niej\n"},
         CommandCase{{"-c", "zł", "5"},
                     "",
                     2,
@@ -385,6 +393,43 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "slownie: opcja „-f” wymaga wartości words, fraction lub abbr\n"},
         CommandCase{{"--capital=1"}, "", 2, "", "„--capital” nie przyjmuje wartości"}));
+
+// A currency mark chooses the currency under --lenient, as in the window, and under the
+// strict rule with --detect-currency; with -c it must agree.
+INSTANTIATE_TEST_SUITE_P(
+    CurrencyMarks, CommandTable,
+    testing::Values(
+        CommandCase{{"--lenient", "-d,", "--tsv", "1 234,56 EUR", "100 JPY"},
+                    "",
+                    1,
+                    "1 234,56 EUR\t1 234,56 EUR\t1\tjeden tysiąc dwieście trzydzieści cztery "
+                    "euro i pięćdziesiąt sześć centów\n"
+                    "100 JPY\t100 JPY\t0\tnieznana waluta „JPY”\n",
+                    "slownie: argument 2: „100 JPY” nie jest kwotą: nieznana waluta „JPY”\n"},
+        CommandCase{{"--lenient", "-d,", "-cEUR", "5 USD", "5 €"},
+                    "",
+                    1,
+                    "\npięć euro i zero centów\n",
+                    "slownie: argument 1: „5 USD” nie jest kwotą: waluta „USD” inna niż wybrana\n"},
+        CommandCase{{"--detect-currency", "€5", "5 zł", "12 EUR 50"},
+                    "",
+                    1,
+                    "pięć euro i zero centów\npięć złotych i zero groszy\n\n",
+                    "slownie: argument 3: „12 EUR 50” nie jest kwotą: waluta może stać tylko tuż "
+                    "przed kwotą lub tuż po niej\n"},
+        CommandCase{{"--detect-currency", "-c", "EUR", "5 EUR", "$5", "7"},
+                    "",
+                    1,
+                    "pięć euro i zero centów\n\nsiedem euro i zero centów\n",
+                    "slownie: argument 2: „$5” nie jest kwotą: waluta „$” inna niż wybrana\n"},
+        CommandCase{{"--detect-currency", "--tsv"},
+                    "EUR 12,345\n-$2,5\n",
+                    1,
+                    "EUR 12,345\t12,34 EUR\t0\t" + kPrompt +
+                        "\n"
+                        "-$2,5\t-2,5 USD\t1\t- dwa dolary i pięćdziesiąt centów\n",
+                    "slownie: wiersz 1: „EUR 12,345” nie jest kwotą: więcej niż dwie cyfry po "
+                    "przecinku\n"}));
 
 // Words back to digits, and words checked against digits.
 INSTANTIATE_TEST_SUITE_P(
@@ -659,8 +704,8 @@ TEST_F(SlownieTest, AnswersEachLineBeforeTheNextArrives) {
   if (fields[2] != "0" && fields[2] != "1") {
     return testing::AssertionFailure() << "field 3 is neither 0 nor 1";
   }
-  if ((fields[3] == kPrompt) != (fields[2] == "0")) {
-    return testing::AssertionFailure() << "the prompt does not go with field 3";
+  if (fields[3] == kPrompt && fields[2] == "1") {
+    return testing::AssertionFailure() << "the prompt goes with a valid entry";
   }
   if (fields[0] != entry) return testing::AssertionFailure() << "field 1 is not the entry";
   ConversionResult expected;
@@ -674,6 +719,13 @@ TEST_F(SlownieTest, AnswersEachLineBeforeTheNextArrives) {
     return testing::AssertionFailure() << "differs from the pipeline";
   }
   return testing::AssertionSuccess();
+}
+
+// True when the third field of a TSV record is "0"; no field holds a raw tab.
+[[nodiscard]] bool IsInvalidRecord(std::string_view record) {
+  const std::size_t first = record.find('\t');
+  const std::size_t second = record.find('\t', first + 1);
+  return record.substr(second + 1).starts_with("0\t");
 }
 
 TEST_F(SlownieTest, RandomStreamGivesOneCleanRecordPerLine) {
@@ -708,7 +760,7 @@ TEST_F(SlownieTest, RandomStreamGivesOneCleanRecordPerLine) {
       ASSERT_TRUE(RecordMatches(records[i], entries[i], separator, strict))
           << "line " << i + 1 << ": \"" << EscapeField(entries[i]) << "\" gave \"" << records[i]
           << "\"";
-      if (records[i].ends_with("\t0\t" + EscapeField(kPrompt))) ++invalid;
+      if (IsInvalidRecord(records[i])) ++invalid;
     }
     // The stream holds both kinds, and every entry that is not an amount has its message.
     EXPECT_GT(invalid, 0u);

@@ -12,7 +12,7 @@ target_link_libraries(x_clipboard_tool PRIVATE PkgConfig::kwotomat_test_xcb kwot
 # x11_watch_test starts it, from its own folder, as another program that owns the clipboard.
 add_dependencies(x11_watch_test x_clipboard_tool)
 
-foreach(scenario hung_owner rapid_copies manager no_manager)
+foreach(scenario hung_owner rapid_copies manager no_manager currency_marks)
   add_test(NAME x11_${scenario}_test
     COMMAND ${with_display} --wm ${CMAKE_CURRENT_SOURCE_DIR}/x11_clipboard_test ${scenario}
       $<TARGET_FILE:kwotomat> $<TARGET_FILE:x_clipboard_tool>)

@@ -108,6 +108,51 @@ class WatchTest : public QObject {
     QCOMPARE(beeps_, 2);
   }
 
+  // A copy's currency mark chooses the currency of the words; a currency we cannot spell
+  // gives none, and the result box says why.
+  void copiedCurrencyMarks_data() {
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("euro by code, grouped")
+        << QStringLiteral("1 234,56 EUR") << QStringLiteral("1 234,56 EUR")
+        << QStringLiteral(
+               "jeden tysiąc dwieście trzydzieści cztery euro i pięćdziesiąt sześć centów")
+        << true;
+    QTest::newRow("dollar sign before") << QStringLiteral("$5") << QStringLiteral("5 USD")
+                                        << QStringLiteral("pięć dolarów i zero centów") << true;
+    QTest::newRow("złoty abbreviation after")
+        << QStringLiteral("12 zł") << QStringLiteral("12 PLN")
+        << QStringLiteral("dwanaście złotych i zero groszy") << true;
+    QTest::newRow("unknown currency") << QStringLiteral("100 JPY") << QStringLiteral("100 JPY")
+                                      << QStringLiteral("nieznana waluta „JPY”") << false;
+  }
+
+  void copiedCurrencyMarks() {
+    QFETCH(QString, copied);
+    QFETCH(QString, field);
+    QFETCH(QString, result);
+    QFETCH(bool, written);
+    Start("Clipboard=1\r\nBeep=1\r\n");
+    CopyWithXclip(copied);
+    QTRY_VERIFY_WITH_TIMEOUT(results_.contains(result), 5000);
+    QCOMPARE(results_.first(), result);
+    // The field showed the amount with the code taken, before the words came back into it.
+    QVERIFY2(fields_.contains(field), qPrintable(fields_.join('|')));
+    if (written) {
+      QTRY_COMPARE(ReadWithXclip(), QString(result + "\r\n"));
+      QCOMPARE(beeps_, 1);
+      return;
+    }
+    // Later ticks take the same copy again, to the same answer, and write nothing.
+    QTest::qWait(5 * kTickMs);
+    QCOMPARE(form_->mWords->toPlainText(), result);
+    QCOMPARE(form_->eWords->text(), field);
+    QCOMPARE(ReadWithXclip(), copied);
+    QCOMPARE(beeps_, 0);
+  }
+
   void imageIsLeftAlone() {
     Start("Clipboard=1\r\nBeep=1\r\n");
     QImage image(16, 16, QImage::Format_RGB32);
@@ -337,7 +382,10 @@ class WatchTest : public QObject {
     form_ = std::make_unique<TfrmForm1>();
     beeps_ = 0;
     results_.clear();
+    fields_.clear();
     form_->SetBeep([this] { ++beeps_; });
+    connect(form_->eWords, &QLineEdit::textChanged, form_.get(),
+            [this](const QString& text) { fields_ << text; });
     // Every line shown in the result box, in order.
     connect(form_->mWords, &QPlainTextEdit::textChanged, form_.get(), [this] {
       const QString text = form_->mWords->toPlainText();
@@ -386,6 +434,8 @@ class WatchTest : public QObject {
   std::unique_ptr<TfrmForm1> form_;
   std::unique_ptr<QProcess> owner_;
   QStringList results_;
+  // Every text the amount field held, in order.
+  QStringList fields_;
   int beeps_ = 0;
 };
 

@@ -203,7 +203,14 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"dot_where_comma_is_the_separator", "7.5", ',', "7.5", kPrompt, false},
         ConvertCase{"dot_where_it_is", "7.5", '.', "7.5", "siedem złotych i pięćdziesiąt groszy",
                     true},
-        ConvertCase{"no_digits", "abc", ',', "abc", kPrompt, false}),
+        ConvertCase{"no_digits", "abc", ',', "abc", kPrompt, false},
+        ConvertCase{"euro_by_code", "1234,56 EUR", ',', "1234,56 EUR",
+                    "jeden tysiąc dwieście trzydzieści cztery euro i pięćdziesiąt sześć centów",
+                    true},
+        ConvertCase{"dollar_sign_before", "$2.5", '.', "2.5 USD",
+                    "dwa dolary i pięćdziesiąt centów", true},
+        ConvertCase{"unknown_currency", "100 JPY", ',', "100 JPY", "nieznana waluta „JPY”", false},
+        ConvertCase{"two_currencies", "5 EUR $", ',', "5 EUR $", "dwie różne waluty", false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(MainFormTest, EditingEmptiesTheResultAndOkFollowsTheField) {
@@ -403,6 +410,34 @@ TEST_F(TickTest, CopiedTextCountsUpToItsFirstLineBreak) {
     if (c.result != kPrompt) {
       EXPECT_EQ(w.transport->puts, std::vector<std::string>{c.result + "\r\n"});
     }
+  }
+}
+
+TEST_F(TickTest, CopiedCurrencyMarkChoosesTheCurrency) {
+  const struct {
+    std::string copied;
+    std::string field;
+    std::string result;
+    bool written;
+  } cases[] = {
+      {"€99,90", "99,90 EUR", "dziewięćdziesiąt dziewięć euro i dziewięćdziesiąt centów", true},
+      {"1\xC2\xA0"
+       "234,56\xC2\xA0"
+       "zł",
+       "1\xC2\xA0"
+       "234,56 PLN",
+       "jeden tysiąc dwieście trzydzieści cztery złote i pięćdziesiąt sześć groszy", true},
+      {"12 EUR 50", "12 EUR 50", "waluta może stać tylko tuż przed kwotą lub tuż po niej", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.copied);
+    FakeWindow& w = StartWatching();
+    w.transport->Copy(c.copied);
+    Wait(kBurstQuietMs + kWatchIntervalMs);
+    EXPECT_EQ(w.view.ResultText(), c.result);
+    EXPECT_EQ(w.view.AmountText(), c.field);
+    EXPECT_EQ(w.transport->puts,
+              c.written ? std::vector<std::string>{c.result + "\r\n"} : std::vector<std::string>{});
   }
 }
 
