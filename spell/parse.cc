@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "entry/entry.h"
 #include "kwotomat/kwotomat.h"
 #include "spell/grammar.h"
@@ -137,8 +141,8 @@ constexpr std::uint64_t kEachHighBit = 0x8080808080808080ull;
 // zeros, which are blanks, so that a scan stops at the end without a check of its own.
 class Text {
  public:
-  // The bytes that Window gives.
-  static constexpr std::size_t kWindow = 24;
+  // The bytes that Window gives: a raw key's worth from the byte after a space.
+  static constexpr std::size_t kWindow = 32;
 
   explicit Text(std::string_view text) : text_(text) {
     // A copy of a fixed size costs a few moves; nearly every phrase is that long.
@@ -189,21 +193,55 @@ class Text {
   return (chunk - (',' + 1) * kEachByte) & ~chunk & kEachHighBit;
 }
 
-// A word's bytes as they are, up to the longest the speller writes, zeros after its end.
-using RawKey = std::array<std::uint64_t, Text::kWindow / sizeof(std::uint64_t)>;
+// For each length up to 15, the masks that keep that many first bytes of a word's first
+// and second eight as LoadLittle reads them.
+[[nodiscard]] constexpr std::array<std::array<std::uint64_t, 2>, 16> FirstBytesMasks() {
+  std::array<std::array<std::uint64_t, 2>, 16> masks{};
+  for (std::size_t size = 0; size < masks.size(); ++size) {
+    masks[size][0] = size >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
+    masks[size][1] = size <= 8 ? 0 : (std::uint64_t{1} << (8 * (size - 8))) - 1;
+  }
+  return masks;
+}
+constexpr std::array<std::array<std::uint64_t, 2>, 16> kFirstBytes = FirstBytesMasks();
 
-// The length of the bytes from `bytes` (at least kWindow of them, the first not a blank)
-// up to the first blank or comma, with those bytes in `key` (zeros after them); 0 when they
-// are longer than a raw key or hold a byte below the comma that is neither. When the bytes
-// are a word of the tables, which hold no blank of more than one byte, ScanWord ends that
-// word there too; else they prove nothing.
+// A word's bytes as they are, up to the longest the speller writes, zeros after its end.
+using RawKey = std::array<std::uint64_t, 3>;
+
+// The length of the bytes from `bytes` (at least a raw key's size of them, the first not a
+// blank) up to the first blank or comma, with those bytes in `key` (zeros after them); 0
+// when they are longer than a raw key or hold a byte below the comma that is neither. When
+// the bytes are a word of the tables, which hold no blank of more than one byte, ScanWord
+// ends that word there too; else they prove nothing.
 [[nodiscard]] inline std::size_t ScanWritten(const unsigned char* bytes, RawKey& key) {
   // The bytes before the lowest flagged one.
   const auto before = [](std::uint64_t chunk, std::uint64_t ends) {
     return chunk & ((ends ^ (ends - 1)) >> 8);
   };
-  std::uint64_t chunk = LoadLittle(bytes);
-  std::uint64_t ends = BelowComma(chunk);
+  std::uint64_t chunk = 0;
+  std::uint64_t ends = 0;
+#if defined(__SSE2__)
+  // Nearly every word ends within sixteen bytes, which one compare of them finds.
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const auto first_ends = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(first, _mm_set1_epi8(',')), first)));
+  if (first_ends != 0) {
+    const auto size = static_cast<std::size_t>(std::countr_zero(first_ends));
+    if (bytes[size] > 32 && bytes[size] != ',') return 0;
+    key[0] = LoadLittle(bytes) & kFirstBytes[size][0];
+    key[1] = LoadLittle(bytes + 8) & kFirstBytes[size][1];
+    return size;
+  }
+  key[0] = LoadLittle(bytes);
+  key[1] = LoadLittle(bytes + 8);
+  chunk = LoadLittle(bytes + 16);
+  ends = BelowComma(chunk);
+  if (ends == 0) return 0;
+  const std::size_t at = 16;
+  key[2] = before(chunk, ends);
+#else
+  chunk = LoadLittle(bytes);
+  ends = BelowComma(chunk);
   std::size_t at = 0;
   if (ends != 0) {
     key[0] = before(chunk, ends);
@@ -223,6 +261,7 @@ using RawKey = std::array<std::uint64_t, Text::kWindow / sizeof(std::uint64_t)>;
       key[2] = before(chunk, ends);
     }
   }
+#endif
   const std::size_t size = static_cast<unsigned>(std::countr_zero(ends)) / 8;
   const auto end = static_cast<unsigned char>(chunk >> (8 * size));
   if (end > 32 && end != ',') return 0;
@@ -243,13 +282,6 @@ struct Scanned {
 [[nodiscard]] Scanned ScanWord(const Text& text, std::size_t pos) {
   // No word of the tables is a comma or a minus: they need no key.
   if (text[pos] == ',' || text[pos] == '-') return {pos + 1, {}};
-  // Nor does one begin with a digit; such a word of plain ASCII ("45/100") ends at the
-  // first blank or comma, where ScanWritten stops.
-  if (IsDigit(static_cast<char>(text[pos]))) {
-    RawKey raw{};
-    const std::size_t size = ScanWritten(text.Window(pos), raw);
-    if (size != 0 && ((raw[0] | raw[1] | raw[2]) & kEachHighBit) == 0) return {pos + size, {}};
-  }
   // Room for a chunk stored at any place up to the longest word.
   std::array<unsigned char, kMaxFoldedBytes + 8> folded{};
   std::size_t size = 0;
@@ -308,19 +340,20 @@ struct Scanned {
 }
 constexpr std::array<std::uint64_t, static_cast<std::size_t>(kScales)> kScaleValues = ScaleValues();
 
-// FormOf(100 + n) for n below 100: FormOf of any count but 1 by its last two digits.
-[[nodiscard]] constexpr std::array<std::uint8_t, 100> FormsByLastTwoDigits() {
-  std::array<std::uint8_t, 100> forms{};
+// FormOf(1000 + n) for n below 1000: FormOf of any count but 1 by its last group of three
+// digits, which a reader has at hand without a division.
+[[nodiscard]] constexpr std::array<std::uint8_t, 1000> FormsByLastGroup() {
+  std::array<std::uint8_t, 1000> forms{};
   for (std::size_t n = 0; n < forms.size(); ++n) {
-    forms[n] = static_cast<std::uint8_t>(FormOf(100 + n));
+    forms[n] = static_cast<std::uint8_t>(FormOf(1000 + n));
   }
   return forms;
 }
-constexpr std::array<std::uint8_t, 100> kFormsByLastTwoDigits = FormsByLastTwoDigits();
+constexpr std::array<std::uint8_t, 1000> kFormsByLastGroup = FormsByLastGroup();
 
-// FormOf(n), by a load instead of two divisions.
-[[nodiscard]] int FormOfCount(std::uint64_t n) {
-  return n == 1 ? kFormOne : kFormsByLastTwoDigits[n % 100];
+// FormOf of a count that is 1 when `one`, else ends in the group `last_group` (below 1000).
+[[nodiscard]] int FormOfCount(bool one, unsigned last_group) {
+  return one ? kFormOne : kFormsByLastGroup[last_group];
 }
 
 // Where a number word stands in its group of three: a group reads hundreds, then tens,
@@ -428,21 +461,16 @@ class WordTable {
     IndexWritten();
   }
 
-  // The entry of the word at `pos` of the text (not a blank) when it is written as the
-  // speller writes it, and its end in `end`; else null, and ScanWord and Find say what
-  // the word is.
-  [[nodiscard]] const Entry* FindWritten(const Text& text, std::size_t pos,
-                                         std::size_t& end) const {
-    RawKey raw{};
-    // 0 as well for a comma, a word of no bytes before its end.
-    const std::size_t size = ScanWritten(text.Window(pos), raw);
+  // The entry of the word whose bytes as ScanWritten gives them are `raw` and `size`
+  // when it is written as the speller writes it; else null, and ScanWord and Find say
+  // what the word is.
+  [[nodiscard]] const Entry* FindWritten(const RawKey& raw, std::size_t size) const {
     if (size == 0) return nullptr;
     for (std::size_t slot = WrittenHash(raw, multiplier_);; slot = (slot + 1) % kIndexSlots) {
       const std::uint8_t place = index_[slot];
       if (place == 0) return nullptr;
       const RawKey& key = written_[place].key;
       if (((key[0] ^ raw[0]) | (key[1] ^ raw[1]) | (key[2] ^ raw[2])) == 0) {
-        end = pos + size;
         return written_[place].entry;
       }
     }
@@ -636,23 +664,35 @@ class Words {
 
   void Advance() {
     std::size_t pos = current_.end;
-    // Words are nearly always one space apart, and begin with a plain character.
-    if (pos + 1 < text_.size() && text_[pos] == ' ' &&
-        static_cast<unsigned char>(text_[pos + 1] - 33) < 0x80 - 33) {
+    // Words are nearly always one space apart, and begin with a plain character; the
+    // window from the space holds the word after it.
+    const unsigned char* bytes = text_.Window(pos);
+    if (bytes[0] == ' ' && static_cast<unsigned char>(bytes[1] - 33) < 0x80 - 33) {
       ++pos;
-    } else if (!SkipBlanks(pos)) {
+      ++bytes;
+    } else if (SkipBlanks(pos)) {
+      bytes = text_.Window(pos);
+    } else {
       current_ = {pos, pos, nullptr};
       return;
     }
     // Nearly every word is one the speller writes, found by its bytes as they are.
-    std::size_t end = 0;
-    const Entry* entry = table_.FindWritten(text_, pos, end);
-    if (entry == nullptr) {
-      const Scanned word = ScanWord(text_, pos);
-      end = word.end;
-      entry = table_.Find(word.key);
+    RawKey raw{};
+    // 0 as well for a comma, a word of no bytes before its end.
+    const std::size_t size = ScanWritten(bytes, raw);
+    if (const Entry* entry = table_.FindWritten(raw, size); entry != nullptr) {
+      current_ = {pos, pos + size, entry};
+      return;
     }
-    current_ = {pos, end, entry};
+    // No word of the tables begins with a digit; such a word of plain ASCII ("45/100") ends
+    // at the first blank or comma, where ScanWritten stopped.
+    if (size != 0 && IsDigit(static_cast<char>(text_[pos])) &&
+        ((raw[0] | raw[1] | raw[2]) & kEachHighBit) == 0) {
+      current_ = {pos, pos + size, nullptr};
+      return;
+    }
+    const Scanned word = ScanWord(text_, pos);
+    current_ = {pos, word.end, table_.Find(word.key)};
   }
 
   // Moves `pos` past the blanks there; false when they end the text.
@@ -762,7 +802,8 @@ class Reader {
     if (unit->role == Role::kAbbreviation) {
       result_.format = Format::kAbbr;
     } else {
-      const auto form = static_cast<std::size_t>(FormOfCount(whole) - 1);
+      // The whole amount ends in its last group, which `units` holds.
+      const auto form = static_cast<std::size_t>(FormOfCount(whole == 1, units.value) - 1);
       if (!CheckForm(unit->forms, form, WordsOf(currency).unit)) return false;
     }
     words_.Advance();
@@ -793,7 +834,7 @@ class Reader {
         if (word->form != kFormOne - 1) return Misplaced();
         group.value = 1;
       }
-      const auto form = static_cast<std::size_t>(FormOfCount(group.value) - 1);
+      const auto form = static_cast<std::size_t>(FormOfCount(group.value == 1, group.value) - 1);
       if (!CheckForm(1u << word->form, form, ScaleWords[word->scale])) return false;
       // A group before a scale word counts thousands, millions...: masculine.
       if (group.small.word != nullptr && !CheckSmall(group.small, Gender::kMasculine)) return false;
@@ -858,7 +899,7 @@ class Reader {
                     std::string(CurrencyCode(currency)));
     }
     if (group.small.word != nullptr && !CheckSmall(group.small, Gender::kMasculine)) return false;
-    const auto form = static_cast<std::size_t>(FormOfCount(group.value) - 1);
+    const auto form = static_cast<std::size_t>(FormOfCount(group.value == 1, group.value) - 1);
     if (!CheckForm(subunit->forms, form, WordsOf(currency).subunit)) return false;
     result_.amount.subunits = group.value;
     words_.Advance();
