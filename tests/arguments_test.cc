@@ -91,7 +91,9 @@ TEST(ParseArguments, DetectCurrencyAndAChosenCurrency) {
   ASSERT_TRUE(std::holds_alternative<Options>(plain));
   EXPECT_FALSE(std::get<Options>(plain).detect_currency);
   EXPECT_FALSE(std::get<Options>(plain).currency_chosen);
-  const auto both = Parse({"--detect-currency", "-cPLN", "5 zł"});
+  // The amounts are views into the arguments, which must outlive them.
+  const std::vector<std::string> both_args = {"--detect-currency", "-cPLN", "5 zł"};
+  const auto both = Parse(both_args);
   ASSERT_TRUE(std::holds_alternative<Options>(both));
   EXPECT_TRUE(std::get<Options>(both).detect_currency);
   EXPECT_TRUE(std::get<Options>(both).currency_chosen);
