@@ -78,18 +78,7 @@ char RegionalDecimalSeparator() {
 
 TfrmForm1::TfrmForm1(std::unique_ptr<ClipboardTransport> clipboard)
     : beep_([] { ::MessageBeep(0); }) {
-  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = &TfrmForm1::Procedure;
-  window_class.hInstance = instance;
-  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
-  window_class.lpszClassName = kMainWindowClass;
-  ::RegisterClassExW(&window_class);
-  window_ = ::CreateWindowExW(kExStyle, kMainWindowClass, L"Kwotomat", kStyle, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                              instance, this);
+  window_ = MakeOwnedWindow(this, kMainWindowClass, kStyle, kExStyle, nullptr);
   dpi_ = DpiOf(window_);
   BuildControls();
   Layout();
@@ -110,11 +99,9 @@ TfrmForm1::~TfrmForm1() {
     icon.uID = kTrayId;
     ::Shell_NotifyIconW(NIM_DELETE, &icon);
   }
-  if (::IsWindow(window_) != 0) {
-    // Nothing the window still reports reaches the handlers.
-    ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-    ::DestroyWindow(window_);
-  }
+  // Nothing the window still reports reaches the handlers.
+  ForgetOwner(window_);
+  if (::IsWindow(window_) != 0) ::DestroyWindow(window_);
   form_.reset();
   watcher_.reset();
   for (HICON icon : glyphs_) ::DestroyIcon(icon);
@@ -315,18 +302,6 @@ bool TfrmForm1::HandleDialogMessage(MSG* message) const {
   return ::IsDialogMessageW(window_, message) != 0;
 }
 
-LRESULT CALLBACK TfrmForm1::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<TfrmForm1*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
-    self->window_ = window;
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<TfrmForm1*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  // Until the handlers exist (and after they are gone) the window is the system's.
-  if (self == nullptr || !self->form_) return ::DefWindowProcW(window, message, w, l);
-  return self->Handle(message, w, l);
-}
-
 LRESULT CALLBACK TfrmForm1::AmountProcedure(HWND window, UINT message, WPARAM w, LPARAM l,
                                             UINT_PTR /*id*/, DWORD_PTR self) {
   if (message == WM_PASTE) {
@@ -343,7 +318,9 @@ LRESULT CALLBACK TfrmForm1::AmountProcedure(HWND window, UINT message, WPARAM w,
   return ::DefSubclassProc(window, message, w, l);
 }
 
-LRESULT TfrmForm1::Handle(UINT message, WPARAM w, LPARAM l) {
+LRESULT TfrmForm1::WindowMessage(HWND window, UINT message, WPARAM w, LPARAM l) {
+  // Until the handlers exist the window is the system's.
+  if (!form_) return ::DefWindowProcW(window, message, w, l);
   switch (message) {
     case WM_COMMAND:
       Command(LOWORD(w), HIWORD(w));
@@ -430,7 +407,7 @@ LRESULT TfrmForm1::Handle(UINT message, WPARAM w, LPARAM l) {
       }
       break;
   }
-  return ::DefWindowProcW(window_, message, w, l);
+  return ::DefWindowProcW(window, message, w, l);
 }
 
 void TfrmForm1::Command(int id, int notice) {

@@ -37,6 +37,8 @@ class TfrmForm1 final : private MainView {
   [[nodiscard]] bool HandleDialogMessage(MSG* message) const;
 
   [[nodiscard]] HWND handle() const { return window_; }
+  // The window's messages (see MakeOwnedWindow).
+  LRESULT WindowMessage(HWND window, UINT message, WPARAM w, LPARAM l);
   [[nodiscard]] MainForm& Form() const { return *form_; }
   [[nodiscard]] ClipboardWatcher& Watcher() const { return *watcher_; }
 
@@ -61,10 +63,8 @@ class TfrmForm1 final : private MainView {
   HWND btnExit = nullptr;
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
   static LRESULT CALLBACK AmountProcedure(HWND window, UINT message, WPARAM w, LPARAM l,
                                           UINT_PTR id, DWORD_PTR self);
-  LRESULT Handle(UINT message, WPARAM w, LPARAM l);
   void Command(int id, int notice);
   void BuildControls();
   // Places the controls, and makes the fonts and pictures, for the window's screen.

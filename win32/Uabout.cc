@@ -29,17 +29,7 @@ HBITMAP LoadPicture(int id) {
 }  // namespace
 
 TfrmAbout::TfrmAbout(HWND owner) : owner_(owner) {
-  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = &TfrmAbout::Procedure;
-  window_class.hInstance = instance;
-  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
-  window_class.lpszClassName = kClassName;
-  ::RegisterClassExW(&window_class);
-  window_ = ::CreateWindowExW(kExStyle, kClassName, L"", kStyle, 0, 0, 0, 0, owner, nullptr,
-                              instance, this);
+  window_ = MakeOwnedWindow(this, kClassName, kStyle, kExStyle, owner);
   dpi_ = DpiOf(owner != nullptr ? owner : window_);
   picture_ = LoadPicture(KWOTOMAT_BITMAP_ABOUT);
   picture_2x_ = LoadPicture(KWOTOMAT_BITMAP_ABOUT_2X);
@@ -57,10 +47,8 @@ TfrmAbout::TfrmAbout(HWND owner) : owner_(owner) {
 }
 
 TfrmAbout::~TfrmAbout() {
-  if (::IsWindow(window_) != 0) {
-    ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-    ::DestroyWindow(window_);
-  }
+  ForgetOwner(window_);
+  if (::IsWindow(window_) != 0) ::DestroyWindow(window_);
   ::DestroyIcon(glyph_);
   ::DeleteObject(font_);
   ::DeleteObject(picture_);
@@ -146,18 +134,7 @@ void TfrmAbout::DrawPicture(const DRAWITEMSTRUCT& item) const {
   ::DeleteDC(source);
 }
 
-LRESULT CALLBACK TfrmAbout::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<TfrmAbout*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
-    self->window_ = window;
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<TfrmAbout*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return ::DefWindowProcW(window, message, w, l);
-  return self->Handle(message, w, l);
-}
-
-LRESULT TfrmAbout::Handle(UINT message, WPARAM w, LPARAM l) {
+LRESULT TfrmAbout::WindowMessage(HWND window, UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_COMMAND:
       // OK, Enter (the default button) and Esc (the dialog keys' cancel) all close it.
@@ -182,7 +159,7 @@ LRESULT TfrmAbout::Handle(UINT message, WPARAM w, LPARAM l) {
     default:
       break;
   }
-  return ::DefWindowProcW(window_, message, w, l);
+  return ::DefWindowProcW(window, message, w, l);
 }
 
 }  // namespace kwotomat::win32

@@ -20,6 +20,8 @@ class TfrmAbout {
 
   [[nodiscard]] HWND handle() const { return window_; }
   [[nodiscard]] bool showing() const { return showing_; }
+  // The window's messages (see MakeOwnedWindow).
+  LRESULT WindowMessage(HWND window, UINT message, WPARAM w, LPARAM l);
 
   // The picture ("Image1") is drawn over its frame ("Panel1"), under the line ("Bevel1").
   HWND Image1 = nullptr;
@@ -28,8 +30,6 @@ class TfrmAbout {
   HWND btnOK = nullptr;
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
-  LRESULT Handle(UINT message, WPARAM w, LPARAM l);
   void FormCreate();
   void Layout();
   void DrawPicture(const DRAWITEMSTRUCT& item) const;

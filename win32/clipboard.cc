@@ -10,6 +10,7 @@
 
 #include "io/console_windows.h"
 #include "io/windows.h"
+#include "win32/controls.h"
 #include "win32/timers.h"
 #include "window/clipboard_content.h"
 
@@ -100,20 +101,9 @@ constexpr UINT kFetchedMessage = WM_APP + 1;
 class Win32Transport final : public ClipboardTransport {
  public:
   Win32Transport() {
-    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = &Win32Transport::Procedure;
-    window_class.hInstance = instance;
-    window_class.lpszClassName = kClassName;
-    ::RegisterClassExW(&window_class);
     // A message-only window: it gets the clipboard's notices, and never shows.
-    window_ = ::CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
-                                nullptr);
-    if (window_ != nullptr) {
-      ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-      listening_ = ::AddClipboardFormatListener(window_) != 0;
-    }
+    window_ = MakeOwnedWindow(this, kClassName, 0, 0, HWND_MESSAGE);
+    if (window_ != nullptr) listening_ = ::AddClipboardFormatListener(window_) != 0;
     if (!listening_) std::fputs("kwotomat: cannot listen to the clipboard\n", stderr);
     seen_ = ::GetClipboardSequenceNumber();
     const TimerFactory timers = Timers();
@@ -124,6 +114,7 @@ class Win32Transport final : public ClipboardTransport {
   ~Win32Transport() override {
     if (window_ == nullptr) return;
     if (listening_) ::RemoveClipboardFormatListener(window_);
+    ForgetOwner(window_);
     ::DestroyWindow(window_);
   }
 
@@ -148,22 +139,21 @@ class Win32Transport final : public ClipboardTransport {
 
   [[nodiscard]] std::string Name() const override { return "win32"; }
 
- private:
-  static constexpr const wchar_t* kClassName = L"KwotomatClipboard";
-
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-    auto* self = reinterpret_cast<Win32Transport*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  // The message-only window's messages (see MakeOwnedWindow).
+  LRESULT WindowMessage(HWND window, UINT message, WPARAM w, LPARAM l) {
     if (message == WM_CLIPBOARDUPDATE) {
-      if (self != nullptr) self->Changed();
+      Changed();
       return 0;
     }
     if (message == kFetchedMessage) {
-      std::unique_ptr<Fetched> fetched(reinterpret_cast<Fetched*>(l));
-      if (self != nullptr) self->Arrived(std::move(fetched));
+      Arrived(std::unique_ptr<Fetched>(reinterpret_cast<Fetched*>(l)));
       return 0;
     }
     return ::DefWindowProcW(window, message, w, l);
   }
+
+ private:
+  static constexpr const wchar_t* kClassName = L"KwotomatClipboard";
 
   void Changed() {
     // The sequence number tells our own writes, and notices of a change already told,

@@ -10,6 +10,30 @@ constexpr int kDesignDpi = 96;
 
 }  // namespace
 
+namespace window_detail {
+
+HWND MakeWindow(const wchar_t* window_class, WNDPROC procedure, DWORD style, DWORD ex_style,
+                HWND parent, void* owner) {
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  WNDCLASSEXW description{};
+  description.cbSize = sizeof description;
+  description.lpfnWndProc = procedure;
+  description.hInstance = instance;
+  description.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  description.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
+  description.lpszClassName = window_class;
+  // A second registration of the class fails, and the first one serves.
+  ::RegisterClassExW(&description);
+  return ::CreateWindowExW(ex_style, window_class, L"", style, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
+                           parent, nullptr, instance, owner);
+}
+
+}  // namespace window_detail
+
+void ForgetOwner(HWND window) {
+  if (::IsWindow(window) != 0) ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+}
+
 int Scaled(int pixels, UINT dpi) { return ::MulDiv(pixels, static_cast<int>(dpi), kDesignDpi); }
 
 UINT DpiOf(HWND window) {

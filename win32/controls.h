@@ -1,5 +1,6 @@
-// Building the windows' controls: each placed at its design place (window/layout.h) scaled
-// to the window's screen, with its text in UTF-8, as a list of controls reads.
+// Building the windows and their controls: a window whose messages go to the object that owns
+// it, and each control placed at its design place (window/layout.h) scaled to the window's
+// screen, with its text in UTF-8, as a list of controls reads.
 #pragma once
 
 #include <string>
@@ -9,6 +10,40 @@
 #include "window/layout.h"
 
 namespace kwotomat::win32 {
+
+namespace window_detail {
+
+// Registers `window_class` once, with the dialog background and the arrow cursor, and makes a
+// window of it whose creation parameter is `owner`.
+HWND MakeWindow(const wchar_t* window_class, WNDPROC procedure, DWORD style, DWORD ex_style,
+                HWND parent, void* owner);
+
+template <typename Owner>
+LRESULT CALLBACK Dispatch(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_NCCREATE) {
+    ::SetWindowLongPtrW(
+        window, GWLP_USERDATA,
+        reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCTW*>(l)->lpCreateParams));
+  }
+  auto* owner = reinterpret_cast<Owner*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  return owner != nullptr ? owner->WindowMessage(window, message, w, l)
+                          : ::DefWindowProcW(window, message, w, l);
+}
+
+}  // namespace window_detail
+
+// A window of the class `window_class` (registered on first use) whose messages, from the
+// first, go to `owner->WindowMessage(window, message, w, l)`, until ForgetOwner. A parent of
+// HWND_MESSAGE makes a message-only window; a top-level window is placed and sized later.
+template <typename Owner>
+HWND MakeOwnedWindow(Owner* owner, const wchar_t* window_class, DWORD style, DWORD ex_style,
+                     HWND parent) {
+  return window_detail::MakeWindow(window_class, &window_detail::Dispatch<Owner>, style, ex_style,
+                                   parent, owner);
+}
+
+// From now on the system handles the window's messages: its owner is going.
+void ForgetOwner(HWND window);
 
 // The design's pixels at `dpi` dots per inch.
 [[nodiscard]] int Scaled(int pixels, UINT dpi);
