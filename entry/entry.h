@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "kwotomat/error.h"
 #include "kwotomat/options.h"
 
 namespace kwotomat {
@@ -123,7 +124,8 @@ struct StrictAmount {
 // whole digits, optionally grouped in threes by single blanks (space, U+00A0, U+202F),
 // then optionally one "," or "." and one or two digits (one digit counts tens); at least
 // one digit in all, at most 15 significant whole digits. Either separator is the decimal
-// one, since grouping never uses them. Never throws.
+// one, since grouping never uses them. A zero amount is never negative ("-0,00" is 0).
+// Never throws.
 [[nodiscard]] StrictAmount ReadStrictAmount(std::string_view text);
 
 // Why the amount was refused, in Polish ("więcej niż dwie cyfry po przecinku"); control
@@ -131,6 +133,10 @@ struct StrictAmount {
 [[nodiscard]] std::string RefusalReason(const StrictAmount& amount);
 // The same for a refusal and its offending character or currency mark.
 [[nodiscard]] std::string RefusalReason(Refusal refusal, std::string_view character);
+
+// The library's code of a refusal. A refused currency mark is kForbiddenCharacter: the
+// strict rule, which is all the library reads, holds no mark.
+[[nodiscard]] Error ErrorOf(Refusal refusal);
 
 // ProcessEntryInto under the strict rule: `normalized` is reshaped as ProcessEntry does,
 // `valid` is the strict verdict, and `line` the phrase or the entry prompt. Returns the

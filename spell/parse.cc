@@ -770,6 +770,7 @@ class Reader {
   void Run() {
     if (!ReadPhrase()) {
       result_.ok = false;
+      result_.error = Error::kNotWords;
       result_.warnings.clear();
     }
   }
@@ -1007,11 +1008,13 @@ CheckResult Check(std::string_view amount, std::string_view words, const ParseOp
   CheckResult result;
   const StrictAmount digits = ReadStrictAmount(amount);
   if (digits.refusal != Refusal::kNone) {
+    result.error = ErrorOf(digits.refusal);
     result.reason = "kwota cyframi: " + RefusalReason(digits);
     return result;
   }
   Parsed parsed = Parse(words, options);
   if (!parsed.ok) {
+    result.error = parsed.error;
     result.reason = "kwota słownie: " + parsed.reason;
     return result;
   }

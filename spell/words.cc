@@ -8,7 +8,8 @@ namespace kwotomat {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kFormatNames = {"words", "fraction", "abbr"};
+constexpr std::array<std::string_view, kFormatCount> kFormatNames = {"words", "fraction",
+                                                                     "abbr"};
 
 }  // namespace
 
@@ -19,7 +20,9 @@ std::optional<Currency> CurrencyFromCode(std::string_view code) {
   return std::nullopt;
 }
 
-std::string_view CurrencyCode(Currency currency) { return WordsOf(currency).code; }
+std::string_view CurrencyCode(Currency currency) {
+  return IsKnown(currency) ? WordsOf(currency).code : std::string_view();
+}
 
 std::optional<Format> FormatFromName(std::string_view name) {
   for (std::size_t i = 0; i < kFormatNames.size(); ++i) {

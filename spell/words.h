@@ -184,6 +184,7 @@ inline constexpr auto Currencies = std::to_array<CurrencyWords>({
   return true;
 }
 static_assert(RowsFollowTheEnumeration(), "Currencies lists each currency in enumeration order");
+static_assert(Currencies.size() == kCurrencyCount, "Currencies lists every currency");
 
 [[nodiscard]] constexpr const CurrencyWords& WordsOf(Currency currency) {
   return Currencies[static_cast<std::size_t>(currency)];

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kwotomat/error.h"
 #include "kwotomat/export.h"
 #include "kwotomat/options.h"
 #include "kwotomat/version.h"
@@ -24,25 +25,14 @@
 namespace kwotomat {
 
 struct Conversion {
-  // True when the input was an amount; then `words` holds its phrase, else `reason` says
-  // in Polish why it was refused ("więcej niż dwie cyfry po przecinku").
+  // True when the input was an amount; then `words` holds its phrase, else `error` says
+  // why it was refused and `reason` says it in Polish ("więcej niż dwie cyfry po
+  // przecinku"), naming the offending character where there is one.
   bool ok = false;
   std::string words;
   std::string reason;
+  Error error = Error::kNone;
 };
-
-// Converts an amount text read by the strict rule: after blanks at either end, an
-// optional "-", digits, optionally grouped in threes by single spaces (also U+00A0 or
-// U+202F), then optionally "," or "." and one or two digits; at most 15 digits before the
-// separator. One digit after it counts tens: "2,5" is 2 units 50 subunits. A negative
-// amount reads "- " and the words.
-[[nodiscard]] KWOTOMAT_EXPORT Conversion Convert(std::string_view amount,
-                                                 const SpellOptions& options = {});
-
-// Spells `whole` units and `subunits` (hundredths) directly. Refused when `whole` is above
-// 999 999 999 999 999 or `subunits` above 99.
-[[nodiscard]] KWOTOMAT_EXPORT Conversion Spell(std::uint64_t whole, unsigned subunits,
-                                               const SpellOptions& options = {});
 
 // An amount as digits say it: sign, whole units and subunits (hundredths, 0 to 99).
 struct Amount {
@@ -56,6 +46,25 @@ struct Amount {
   friend bool operator!=(const Amount& a, const Amount& b) { return !(a == b); }
 };
 
+// Converts an amount text read by the strict rule: after blanks at either end, an
+// optional "-", digits, optionally grouped in threes by single spaces (also U+00A0 or
+// U+202F), then optionally "," or "." and one or two digits; at most 15 digits before the
+// separator. One digit after it counts tens: "2,5" is 2 units 50 subunits. A negative
+// amount reads "- " and the words; zero has no sign ("-0,00" is "zero złotych i zero
+// groszy"). Options that name no currency or format are refused first.
+[[nodiscard]] KWOTOMAT_EXPORT Conversion Convert(std::string_view amount,
+                                                 const SpellOptions& options = {});
+
+// Spells `whole` units and `subunits` (hundredths) directly. Refused when `whole` is above
+// 999 999 999 999 999 or `subunits` above 99.
+[[nodiscard]] KWOTOMAT_EXPORT Conversion Spell(std::uint64_t whole, unsigned subunits,
+                                               const SpellOptions& options = {});
+
+// The same for a signed amount: a negative one reads "- " and the words, as Convert
+// writes it; zero has no sign.
+[[nodiscard]] KWOTOMAT_EXPORT Conversion Spell(const Amount& amount,
+                                               const SpellOptions& options = {});
+
 struct ParseOptions {
   // Accepts words in a wrong grammatical form ("dwa złotych", "jeden korona"), as OCR
   // and hand-typed text have them, and notes each in `warnings` instead of refusing.
@@ -66,7 +75,7 @@ struct Parsed {
   // True when the words are one amount; then `amount`, `currency` and `format` say what
   // they read, else `reason` says in Polish why not, naming the first word that could not
   // be placed, and `offset` (its UTF-8 byte offset) and `word` (its number, from 1) point
-  // at it; at the end of the text `offset` is the text's size.
+  // at it; at the end of the text `offset` is the text's size. `error` is then kNotWords.
   bool ok = false;
   Amount amount;
   Currency currency = Currency::kPln;
@@ -76,6 +85,7 @@ struct Parsed {
   std::size_t word = 0;
   // Under ParseOptions::lenient, one Polish note per word in a wrong form.
   std::vector<std::string> warnings;
+  Error error = Error::kNone;
 };
 
 // Reads a phrase in words back to its amount: everything Spell writes, in every currency,
@@ -90,13 +100,15 @@ struct Parsed {
 
 struct CheckResult {
   // True when both the digits (read by Convert's strict rule) and the words (read by
-  // Parse) are amounts; else `reason` says in Polish which is not, and why.
+  // Parse) are amounts; else `reason` says in Polish which is not, and why, and `error` is
+  // the digits' code or kNotWords.
   bool ok = false;
   // True when both read and say the same amount.
   bool equal = false;
   Amount digits;
   Amount words;
   std::string reason;
+  Error error = Error::kNone;
 };
 
 // Whether the words say the amount that the digits do: the check of a "słownie" line.

@@ -1,5 +1,6 @@
 // A program that uses the installed library as an invoicing program would: converts an
-// amount, spells a pair directly, reports a refusal. Exits 0 when every answer is right.
+// amount, spells a pair directly and a signed amount, reports a refusal by its code. Exits 0
+// when every answer is right.
 #include <kwotomat/kwotomat.h>
 
 #include <cstdio>
@@ -27,6 +28,9 @@ int main() {
          "jedno euro i jeden cent");
   const kwotomat::Conversion refused = kwotomat::Convert("1e3");
   Expect(refused.ok ? "ok" : refused.reason, "niedozwolony znak „e”");
+  Expect(std::string(kwotomat::ErrorName(refused.error)), "forbidden_character");
+  Expect(kwotomat::Spell(kwotomat::Amount{true, 5, 0}, {kwotomat::Currency::kUsd}).words,
+         "- pięć dolarów i zero centów");
   Expect(std::string(kwotomat::LibraryVersion()), std::string(kwotomat::kVersion));
   return failures == 0 ? 0 : 1;
 }
