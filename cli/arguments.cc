@@ -1,5 +1,6 @@
 #include "cli/arguments.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <utility>
@@ -91,13 +92,44 @@ constexpr std::array<ValuedOption, 3> kValuedOptions = {{
   return nullptr;
 }
 
+// The long options without a value; an ambiguous abbreviation lists its candidates in the
+// order of the valued options and then these.
+constexpr std::array<std::string_view, 8> kLongFlags = {
+    "--help",    "--version",         "--tsv",   "--capital",
+    "--lenient", "--detect-currency", "--parse", "--check"};
+
+// The long option that `name` stands for, as getopt_long reads it: the option of that
+// name, else the only one the name begins ("--cur" for "--currency"). A name that begins
+// none is left as it is, to be refused as unknown; one that begins several is refused.
+[[nodiscard]] std::variant<std::string_view, UsageError> ExpandLong(std::string_view name) {
+  if (!name.starts_with("--") || name.size() == 2) return name;
+  std::vector<std::string_view> candidates;
+  const auto consider = [&](std::string_view option) {
+    if (option.starts_with(name)) candidates.push_back(option);
+  };
+  for (const ValuedOption& option : kValuedOptions) consider(option.long_name);
+  for (const std::string_view flag : kLongFlags) consider(flag);
+  for (const std::string_view candidate : candidates) {
+    if (candidate == name) return candidate;
+  }
+  if (candidates.empty()) return name;
+  if (candidates.size() == 1) return candidates.front();
+  std::string message = "opcja " + Quoted(name) + " jest niejednoznaczna: ";
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (i > 0) message += ", ";
+    message += candidates[i];
+  }
+  return UsageError{std::move(message)};
+}
+
 // The help text around the list of currencies, which comes from the currency table.
 constexpr std::string_view kHelpHead =
     "Użycie: slownie [OPCJE] [KWOTA...]\n"
     "        slownie --parse [OPCJE] [SŁOWNIE...]\n"
     "        slownie --check [OPCJE] [KWOTA<TAB>SŁOWNIE...]\n"
-    "Zapisuje kwoty słownie, np. „12,50” jako „dwanaście złotych i pięćdziesiąt groszy”,\n"
-    "odczytuje kwoty zapisane słownie i sprawdza, czy słowa mówią to co cyfry.\n"
+    "Zapisuje kwoty słownie, np. „12,50” jako „dwanaście złotych i pięćdziesiąt\n"
+    "groszy”, odczytuje kwoty zapisane słownie i sprawdza, czy słowa mówią to co\n"
+    "cyfry.\n"
     "\n"
     "Bez kwot w argumentach czyta standardowe wejście, jedną kwotę w wierszu, aż do\n"
     "jego końca, i odpowiada na każdy wiersz, gdy tylko go przeczyta. Każdej kwocie\n"
@@ -119,10 +151,10 @@ constexpr std::string_view kHelpHead =
     "oznaczenie w środku kwoty to nie kwota.\n"
     "\n"
     "Opcje:\n"
-    "  -c, --currency=KOD            waluta: ";
+    "  -c, --currency=KOD            waluta, wielkość liter bez znaczenia:\n"
+    "                                ";
 constexpr std::string_view kHelpTail =
-    ";\n"
-    "                                wielkość liter bez znaczenia\n"
+    "\n"
     "  -f, --format=POSTAĆ           words: „dwa złote i pięć groszy” (domyślnie),\n"
     "                                fraction: „dwa złote 05/100”,\n"
     "                                abbr: „dwa zł 05/100”\n"
@@ -134,13 +166,16 @@ constexpr std::string_view kHelpTail =
     "      --detect-currency         także bez --lenient walutę wybiera oznaczenie\n"
     "                                przy kwocie („12,50 EUR”, „$5”); oznaczenie\n"
     "                                innej waluty niż ta z -c to nie kwota\n"
-    "  -d, --decimal-separator=ZNAK  separator dziesiętny przy --lenient, „,” lub „.”;\n"
-    "                                domyślnie ten z ustawień regionalnych; przy\n"
-    "                                --parse i --check ten w odpowiedziach, domyślnie „,”\n"
-    "      --tsv                     zamiast słów cztery pola rozdzielone tabulatorem:\n"
-    "                                wpis, wpis uporządkowany, 1 dla kwoty lub 0,\n"
-    "                                słownie lub prośba o poprawną kwotę;\n"
-    "                                przy --parse: wpis, kwota, 1 lub 0, kod waluty\n"
+    "  -d, --decimal-separator=ZNAK  separator dziesiętny („,” lub „.”) przy\n"
+    "                                --lenient, domyślnie ten z ustawień\n"
+    "                                regionalnych; przy --parse i --check ten\n"
+    "                                w odpowiedziach, domyślnie „,”\n"
+    "      --tsv                     zamiast słów cztery pola rozdzielone\n"
+    "                                tabulatorem: wpis, wpis uporządkowany, 1 dla\n"
+    "                                kwoty lub 0, słownie lub powód odrzucenia\n"
+    "                                (przy --lenient prośba o poprawną kwotę);\n"
+    "                                przy --parse: wpis, kwota, 1 lub 0, kod\n"
+    "                                waluty lub powód odrzucenia\n"
     "  -p, --parse                   odwrotnie: każdy wpis to kwota słownie (każda\n"
     "                                waluta i postać, z polskimi znakami lub bez),\n"
     "                                a odpowiedź to kwota cyframi, np. „1234,56”;\n"
@@ -154,7 +189,8 @@ constexpr std::string_view kHelpTail =
     "      --                        kończy opcje; dalej są same kwoty\n"
     "\n"
     "Argument zaczynający się od „-” i cyfry, „.”, „,” lub odstępu („- pięć euro”)\n"
-    "jest kwotą ujemną, nie opcją.\n"
+    "jest kwotą ujemną, nie opcją. Długą opcję można skrócić, jeśli skrót jest\n"
+    "jednoznaczny: „--cur=eur” to „--currency=eur”.\n"
     "W polach --tsv ukośnik wsteczny jest zapisany jako \\\\, tabulator jako \\t,\n"
     "CR jako \\r, a każdy inny bajt sterujący jako \\xHH.\n"
     "\n"
@@ -179,12 +215,16 @@ std::variant<Options, UsageError> ParseArguments(std::span<const std::string_vie
     }
     const ValuedOption* valued = FindShort(arg);
     const bool is_short = valued != nullptr;
-    const std::string_view name = is_short ? arg.substr(0, 2) : arg.substr(0, arg.find('='));
-    if (!is_short) valued = FindLong(name);
+    const std::string_view written = is_short ? arg.substr(0, 2) : arg.substr(0, arg.find('='));
     // The value attached to the option: after the short name, or after "=" in a long option.
     const std::optional<std::string_view> attached =
-        name.size() == arg.size() ? std::nullopt
-                                  : std::optional(arg.substr(name.size() + (is_short ? 0 : 1)));
+        written.size() == arg.size()
+            ? std::nullopt
+            : std::optional(arg.substr(written.size() + (is_short ? 0 : 1)));
+    const std::variant<std::string_view, UsageError> expanded = ExpandLong(written);
+    if (const auto* error = std::get_if<UsageError>(&expanded)) return *error;
+    const std::string_view name = std::get<std::string_view>(expanded);
+    if (!is_short) valued = FindLong(name);
     if (valued != nullptr) {
       std::string_view value;
       if (attached) {
@@ -199,10 +239,8 @@ std::variant<Options, UsageError> ParseArguments(std::span<const std::string_vie
       }
       continue;
     }
-    const bool is_flag = name == "-h" || name == "--help" || name == "--version" ||
-                         name == "--tsv" || name == "--capital" || name == "--lenient" ||
-                         name == "--detect-currency" || name == "-p" || name == "--parse" ||
-                         name == "--check";
+    const bool is_flag = name == "-h" || name == "-p" ||
+                         std::find(kLongFlags.begin(), kLongFlags.end(), name) != kLongFlags.end();
     if (!is_flag) return UsageError{"nieznana opcja " + Quoted(name)};
     if (attached) return UsageError{"opcja " + Quoted(name) + " nie przyjmuje wartości"};
     if (name == "--tsv") {

@@ -46,7 +46,9 @@ struct UsageError {
 // Reads the arguments after the program name. Options may stand anywhere before "--";
 // an argument of "-" alone or of "-" followed by a digit, ".", "," or a blank is an amount. The
 // options with a value (-d, -c, -f) take it attached ("-cEUR", "--currency=EUR") or as the
-// next argument; a later one wins over an earlier one.
+// next argument; a later one wins over an earlier one. A long option may be shortened to
+// any prefix that begins no other ("--cur=EUR"), as getopt_long reads them; an exact name
+// wins over the longer names it begins.
 // -h/--help and --version win over whatever follows them; --parse and --check exclude each
 // other, and --check excludes --tsv.
 [[nodiscard]] std::variant<Options, UsageError> ParseArguments(

@@ -1,8 +1,28 @@
+// Cutting standard input into lines, whatever sizes its chunks arrive in.
 #include "cli/lines.h"
 
 namespace kwotomat::cli {
 
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kStartIsBehind = kByteOrderMark.size() + 1;
+
+}  // namespace
+
 void LineSplitter::Feed(std::string_view chunk, const Callback& on_line) {
+  // The mark may arrive a byte at a time, as from a pipe.
+  while (bom_bytes_ < kByteOrderMark.size() && !chunk.empty()) {
+    if (chunk.front() != kByteOrderMark[bom_bytes_]) {
+      // Only the start of a mark: those bytes are the line's own.
+      Take(kByteOrderMark.substr(0, bom_bytes_), false, on_line);
+      bom_bytes_ = kStartIsBehind;
+      break;
+    }
+    chunk.remove_prefix(1);
+    ++bom_bytes_;
+  }
+  if (bom_bytes_ == kByteOrderMark.size()) bom_bytes_ = kStartIsBehind;
   while (!chunk.empty()) {
     const std::size_t lf = chunk.find('\n');
     if (lf == std::string_view::npos) {
@@ -15,6 +35,10 @@ void LineSplitter::Feed(std::string_view chunk, const Callback& on_line) {
 }
 
 void LineSplitter::Finish(const Callback& on_line) {
+  if (bom_bytes_ < kByteOrderMark.size()) {
+    Take(kByteOrderMark.substr(0, bom_bytes_), false, on_line);
+    bom_bytes_ = kStartIsBehind;
+  }
   if (skipping_) {
     skipping_ = false;
     on_line(Line{{}, true});

@@ -20,7 +20,9 @@ struct Line {
 // Splits on LF. A CR right before the LF belongs to the line ending; any other CR,
 // including one at the very end of the stream, stays in the line. A line of more than
 // `max_line_bytes` bytes (ending aside) is reported as too long once it ends, and only
-// the first max_line_bytes + 1 bytes of it are ever held.
+// the first max_line_bytes + 1 bytes of it are ever held. A UTF-8 byte-order mark at the
+// very start of the stream, which Windows editors write, is not part of the first line;
+// one anywhere else is.
 class LineSplitter {
  public:
   using Callback = std::function<void(const Line&)>;
@@ -40,6 +42,9 @@ class LineSplitter {
   void Emit(std::string_view text, bool strip_cr, const Callback& on_line) const;
 
   std::size_t max_line_bytes_;
+  // How many bytes of a byte-order mark the stream has begun with so far; past the mark's
+  // length once the start is behind.
+  std::size_t bom_bytes_ = 0;
   // The start of a line that has not ended yet.
   std::string pending_;
   // True while skipping the rest of a line that has already grown past the cap.

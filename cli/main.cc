@@ -24,8 +24,8 @@ int wmain(int argc, wchar_t** argv) {
 #else
 
 int main(int argc, char** argv) {
-  // The user's locale: its decimal point is the default separator, and the C library's
-  // reasons for read and write errors come in the user's language.
+  // The user's locale: its decimal point is the default separator. Reasons for read and
+  // write errors are Polish whatever it is (io/errno_text.h).
   std::setlocale(LC_ALL, "");
   const char separator = kwotomat::cli::SeparatorFromLocale(std::localeconv()->decimal_point);
   const std::vector<std::string_view> args(argv + 1, argv + argc);

@@ -11,6 +11,7 @@
 #include "cli/lines.h"
 #include "cli/tsv.h"
 #include "entry/entry.h"
+#include "io/errno_text.h"
 #include "io/fd.h"
 #include "kwotomat/kwotomat.h"
 
@@ -22,8 +23,9 @@ constexpr std::size_t kReadChunkBytes = 64 * 1024;
 // Output is written once per input chunk; this only bounds the buffer when one chunk's
 // answers run long (a chunk of empty lines turns into a prompt per byte in --tsv).
 constexpr std::size_t kOutputFlushBytes = 1024 * 1024;
+// The reason comes in Polish, like the message around it, whatever the locale.
 [[noreturn]] void ThrowError(int error, const char* what) {
-  throw std::system_error(error, std::generic_category(), what);
+  throw std::system_error(io::ErrnoCode(error), what);
 }
 
 // A message on standard error. When standard error itself fails there is nowhere left to
@@ -102,40 +104,55 @@ class Converter {
     } else {
       strict = ProcessStrictEntryInto(raw, spell_, result_, mark_rule_);
     }
+    if (result_.valid) {
+      if (tsv_) {
+        Record(raw, result_.normalized, true, result_.line);
+      } else {
+        out_.Append(result_.line);
+        out_.Append("\n");
+      }
+      return;
+    }
+    // The lenient reading has no reason to give beyond its prompt, but for a currency mark
+    // it could not take; a script reading --tsv gets the reason, where there is one, in
+    // place of the prompt meant for the window.
+    const std::string reason =
+        strict.refusal != Refusal::kNone ? RefusalReason(strict) : std::string();
     if (tsv_) {
-      Record(raw, result_.normalized, result_.valid, result_.line);
+      Record(raw, result_.normalized, false, reason.empty() ? result_.line : reason);
     } else {
-      if (result_.valid) out_.Append(result_.line);
       out_.Append("\n");
     }
-    if (!result_.valid) {
-      std::string what = "„" + EscapeField(raw) + "” nie jest kwotą";
-      // The lenient reading has no reason to give beyond its prompt, but for a currency
-      // mark it could not take.
-      if (strict.refusal != Refusal::kNone) what += ": " + RefusalReason(strict);
-      Invalid(place, what);
-    }
+    std::string what = "„" + EscapeField(raw) + "” nie jest kwotą";
+    if (!reason.empty()) what += ": " + reason;
+    Invalid(place, what);
   }
 
   void TooLong(const Place& place) {
+    const std::string reason =
+        "wiersz jest za długi (ponad " + std::to_string(kMaxLineBytes) + " bajtów)";
     if (tsv_) {
-      Record("", "", false, action_ == Action::kParse ? "" : kEntryPrompt);
+      // As for any entry: the window's prompt only where the window's reading is asked for.
+      const bool prompt = lenient_ && action_ == Action::kConvert;
+      Record("", "", false, prompt ? kEntryPrompt : std::string_view(reason));
     } else {
       out_.Append("\n");
     }
-    Invalid(place, "wiersz jest za długi (ponad " + std::to_string(kMaxLineBytes) + " bajtów)");
+    Invalid(place, reason);
   }
 
   [[nodiscard]] bool all_valid() const { return all_valid_; }
 
  private:
-  // Words back to digits; under --tsv the entry, the amount, 1 or 0 and the currency code.
+  // Words back to digits; under --tsv the entry, the amount, 1 or 0 and the currency code,
+  // or for words that are not an amount, why not, as the conversion gives it.
   void ParseEntry(std::string_view raw, const Place& place) {
     const Parsed parsed = Parse(raw, ParseOptions{lenient_});
     Warn(place, parsed.warnings);
     const std::string amount = parsed.ok ? AmountText(parsed.amount, separator_) : "";
     if (tsv_) {
-      Record(raw, amount, parsed.ok, parsed.ok ? CurrencyCode(parsed.currency) : "");
+      Record(raw, amount, parsed.ok,
+             parsed.ok ? CurrencyCode(parsed.currency) : std::string_view(parsed.reason));
     } else {
       out_.Append(amount);
       out_.Append("\n");

@@ -185,6 +185,12 @@ constexpr std::string_view kNarrowNoBreakSpace = "\xE2\x80\xAF";
   return text;
 }
 
+// A zero amount has no sign: "-0,00" is the same amount as "0", and "- zero złotych" on an
+// invoice would read as a debt of nothing.
+[[nodiscard]] bool IsZero(const StrictAmount& amount) {
+  return amount.whole == 0 && amount.subunits == 0;
+}
+
 [[nodiscard]] StrictAmount Refused(Refusal refusal, std::string_view character = {}) {
   StrictAmount amount;
   amount.refusal = refusal;
@@ -275,6 +281,7 @@ StrictAmount ReadStrictAmount(std::string_view raw) {
   if (!grouping_ok) return Refused(Refusal::kBadGrouping);
   if (significant > kWholeDigits) return Refused(Refusal::kTooLarge);
   amount.subunits = GroszeOf(fraction, fraction_digits);
+  if (IsZero(amount)) amount.negative = false;
   return amount;
 }
 
@@ -317,6 +324,35 @@ std::string RefusalReason(Refusal refusal, std::string_view character) {
   return {};
 }
 
+Error ErrorOf(Refusal refusal) {
+  switch (refusal) {
+    case Refusal::kNone:
+      return Error::kNone;
+    case Refusal::kNoDigit:
+      return Error::kNoDigit;
+    case Refusal::kMisplacedMinus:
+      return Error::kMisplacedMinus;
+    case Refusal::kBadGrouping:
+      return Error::kBadGrouping;
+    case Refusal::kSecondSeparator:
+      return Error::kSecondSeparator;
+    case Refusal::kNoFractionDigit:
+      return Error::kNoFractionDigit;
+    case Refusal::kTooManyFractionDigits:
+      return Error::kTooManyFractionDigits;
+    case Refusal::kTooLarge:
+      return Error::kTooLarge;
+    case Refusal::kForbiddenCharacter:
+    case Refusal::kUnknownCurrency:
+    case Refusal::kTwoCurrencies:
+    case Refusal::kRepeatedCurrency:
+    case Refusal::kMisplacedCurrency:
+    case Refusal::kOtherCurrency:
+      return Error::kForbiddenCharacter;
+  }
+  return Error::kForbiddenCharacter;
+}
+
 StrictAmount ProcessStrictEntryInto(std::string_view raw, const SpellOptions& options,
                                     ConversionResult& out, MarkRule rule) {
   const CurrencyMark mark = MarkUnder(raw, options, rule);
@@ -326,12 +362,12 @@ StrictAmount ProcessStrictEntryInto(std::string_view raw, const SpellOptions& op
     amount = Refused(mark.refusal, mark.text);
   } else {
     amount = ReadStrictAmount(mark.amount);
-    // "-$-5" has a minus too many.
+    // "-$-5" has a minus too many, and so has "-$-0", whose reading is not negative.
     if (mark.negative && amount.refusal == Refusal::kNone) {
-      if (amount.negative) {
+      if (TrimStrict(mark.amount).starts_with('-')) {
         amount = Refused(Refusal::kMisplacedMinus);
       } else {
-        amount.negative = true;
+        amount.negative = !IsZero(amount);
       }
     }
   }

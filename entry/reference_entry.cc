@@ -58,6 +58,7 @@ std::optional<StrictParts> MatchStrictAmount(std::string_view text) {
   }
   parts.fraction = match.str(3);
   if (parts.whole.empty() && parts.fraction.empty()) return std::nullopt;
+  parts.zero = (parts.whole + parts.fraction).find_first_not_of('0') == std::string::npos;
   return parts;
 }
 

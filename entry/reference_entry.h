@@ -21,7 +21,10 @@ namespace kwotomat {
 
 // An amount text taken apart by the strict rule's regular expression.
 struct StrictParts {
+  // A "-" stands before the digits, which makes the amount negative unless it is zero.
   bool negative = false;
+  // Every digit is 0.
+  bool zero = false;
   // The whole digits with the grouping blanks taken out, and the fraction digits; either
   // may be empty.
   std::string whole;

@@ -252,8 +252,8 @@ void CheckStrict(std::string_view raw) {
         raw);
   if (result.valid) {
     Check(IsPhrase(result.line), "a strict amount did not give a phrase of table words", raw);
-    Check(result.line.starts_with(kMinusMark) == parts->negative, "the minus was lost or invented",
-          raw);
+    Check(result.line.starts_with(kMinusMark) == (parts->negative && !parts->zero),
+          "the minus was lost or invented", raw);
   } else {
     Check(result.line == kEntryPrompt, "a refused entry is not answered with the prompt", raw);
     Check(IsValidUtf8(RefusalReason(amount)), "the reason is not well-formed UTF-8", raw);

@@ -53,8 +53,6 @@ namespace {
 
 }  // namespace
 
-std::error_code ErrnoCode(int error) { return std::error_code(error, std::generic_category()); }
-
 void ThrowLoadError(std::error_code reason, std::string_view path, std::string_view step) {
   throw std::system_error(reason, Describe("cannot read", path, step));
 }

@@ -53,10 +53,9 @@ inline constexpr std::string_view kTemporaryNameLetters =
 [[nodiscard]] std::filesystem::path PathFromUtf8(std::string_view text);
 [[nodiscard]] std::string Utf8FromPath(const std::filesystem::path& path);
 
-[[nodiscard]] std::error_code ErrnoCode(int error);
-
 // Throw std::system_error: "cannot read settings file "<path>" (<step>)" or "cannot save
-// ...", followed by the reason.
+// ...", followed by the reason. An errno reason comes as io::ErrnoCode, whose message is
+// Polish like the window around it, whatever the locale.
 [[noreturn]] void ThrowLoadError(std::error_code reason, std::string_view path,
                                  std::string_view step);
 [[noreturn]] void ThrowSaveError(std::error_code reason, std::string_view path,

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "io/errno_text.h"
 #include "io/fd.h"
 #include "settings/file.h"
 #include "settings/settings.h"
@@ -30,7 +31,7 @@ class TemporaryFile {
         // started meanwhile holds no descriptor of it.
         file_(::mkostemp(name_.data(), O_CLOEXEC)) {
     if (file_.get() < 0) {
-      ThrowSaveError(ErrnoCode(errno), shown_path, "creating a temporary file");
+      ThrowSaveError(io::ErrnoCode(errno), shown_path, "creating a temporary file");
     }
   }
   TemporaryFile(const TemporaryFile&) = delete;
@@ -79,7 +80,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
   if (::stat(path.c_str(), &info) != 0) {
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) return std::nullopt;
-    ThrowLoadError(ErrnoCode(error), path, "checking");
+    ThrowLoadError(io::ErrnoCode(error), path, "checking");
   }
   CheckKindAndSize(info, path);
   // Non-blocking, so that a FIFO put at the name since the check does not wait for a writer.
@@ -87,21 +88,21 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
   if (file.get() < 0) {
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) return std::nullopt;
-    ThrowLoadError(ErrnoCode(error), path, "opening");
+    ThrowLoadError(io::ErrnoCode(error), path, "opening");
   }
   // Again on what was opened, which may not be what was checked.
-  if (::fstat(file.get(), &info) != 0) ThrowLoadError(ErrnoCode(errno), path, "checking");
+  if (::fstat(file.get(), &info) != 0) ThrowLoadError(io::ErrnoCode(errno), path, "checking");
   CheckKindAndSize(info, path);
   // The size can be out of date (the file grows) or say nothing (0 for kernel files), so the
   // read stops at the bound whatever it said, and one byte past it means too large.
   std::string bytes(kMaxSettingsBytes, '\0');
   const long long got = io::ReadFull(file.get(), bytes.data(), bytes.size());
-  if (got < 0) ThrowLoadError(ErrnoCode(errno), path, "reading");
+  if (got < 0) ThrowLoadError(io::ErrnoCode(errno), path, "reading");
   bytes.resize(static_cast<std::size_t>(got));
   if (bytes.size() == kMaxSettingsBytes) {
     char beyond = 0;
     const long long more = io::ReadFull(file.get(), &beyond, 1);
-    if (more < 0) ThrowLoadError(ErrnoCode(errno), path, "reading");
+    if (more < 0) ThrowLoadError(io::ErrnoCode(errno), path, "reading");
     if (more > 0) ThrowLoadError(SettingsError::kTooLarge, path, "reading");
   }
   return bytes;
@@ -110,8 +111,10 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
 void WriteReadOnlyFile(const std::string& path, std::string_view content) {
   const fs::path target = PathFromUtf8(path);
   const fs::path folder = target.parent_path();
-  if (target.empty()) ThrowSaveError(ErrnoCode(ENOENT), path, "the path is empty");
-  if (!target.has_filename()) ThrowSaveError(ErrnoCode(EISDIR), path, "the path names a folder");
+  if (target.empty()) ThrowSaveError(io::ErrnoCode(ENOENT), path, "the path is empty");
+  if (!target.has_filename()) {
+    ThrowSaveError(io::ErrnoCode(EISDIR), path, "the path names a folder");
+  }
   // Beside the target, so that the final rename stays within one file system.
   // Built by appending: GCC 12 at -O3 sees a false overlap in the chain of operator+.
   std::string temporary_name = ".";
@@ -122,28 +125,28 @@ void WriteReadOnlyFile(const std::string& path, std::string_view content) {
   TemporaryFile temporary(pattern, path);
   Descriptor& file = temporary.file();
   if (const int error = io::WriteAll(file.get(), content); error != 0) {
-    ThrowSaveError(ErrnoCode(error), path, "writing the temporary file");
+    ThrowSaveError(io::ErrnoCode(error), path, "writing the temporary file");
   }
   // Through the descriptor, so that no other file can be affected, and before the sync, so
   // that the mode is on disk with the data. fchmod is not narrowed by the umask.
   if (::fchmod(file.get(), S_IRUSR | S_IRGRP | S_IROTH) != 0) {
-    ThrowSaveError(ErrnoCode(errno), path, "making the temporary file read-only");
+    ThrowSaveError(io::ErrnoCode(errno), path, "making the temporary file read-only");
   }
   if (::fsync(file.get()) != 0) {
-    ThrowSaveError(ErrnoCode(errno), path, "syncing the temporary file");
+    ThrowSaveError(io::ErrnoCode(errno), path, "syncing the temporary file");
   }
-  if (file.Close() != 0) ThrowSaveError(ErrnoCode(errno), path, "closing the temporary file");
+  if (file.Close() != 0) ThrowSaveError(io::ErrnoCode(errno), path, "closing the temporary file");
   // rename replaces a symbolic link at the name instead of following it, and does not need
   // the old file to be writable.
   if (::rename(temporary.name().c_str(), target.c_str()) != 0) {
-    ThrowSaveError(ErrnoCode(errno), path, "replacing the file");
+    ThrowSaveError(io::ErrnoCode(errno), path, "replacing the file");
   }
   temporary.Keep();
   // Without this the rename itself may be lost on a crash, leaving the old file.
   const std::string folder_name = folder.empty() ? std::string(".") : folder.string();
   Descriptor directory(::open(folder_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.get() < 0 || ::fsync(directory.get()) != 0) {
-    ThrowSaveError(ErrnoCode(errno), path, "syncing the folder");
+    ThrowSaveError(io::ErrnoCode(errno), path, "syncing the folder");
   }
 }
 

@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "io/errno_text.h"
 #include "settings/file.h"
 #include "settings/settings.h"
 
@@ -282,12 +283,12 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
   if (size > kMaxSettingsBytes) ThrowLoadError(SettingsError::kTooLarge, path, "checking");
   errno = 0;
   std::ifstream in(file_path, std::ios::binary);
-  if (!in) ThrowLoadError(ErrnoCode(errno != 0 ? errno : EIO), path, "opening");
+  if (!in) ThrowLoadError(io::ErrnoCode(errno != 0 ? errno : EIO), path, "opening");
   // The size may be out of date, so the read stops at the bound whatever it said, and one
   // byte past it means too large.
   std::string bytes(kMaxSettingsBytes, '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) ThrowLoadError(ErrnoCode(EIO), path, "reading");
+  if (in.bad()) ThrowLoadError(io::ErrnoCode(EIO), path, "reading");
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   if (bytes.size() == kMaxSettingsBytes && in.peek() != std::ifstream::traits_type::eof()) {
     ThrowLoadError(SettingsError::kTooLarge, path, "reading");
@@ -304,11 +305,13 @@ void WriteReadOnlyFile(const std::string& path, std::string_view content) {
 // to the end, so that the file written is the file renamed, or deleted on failure.
 void WriteReadOnlyFile(const std::string& path, std::string_view content, ReplaceWay way) {
   const fs::path given = PathFromUtf8(path);
-  if (given.empty()) ThrowSaveError(ErrnoCode(ENOENT), path, "the path is empty");
+  if (given.empty()) ThrowSaveError(io::ErrnoCode(ENOENT), path, "the path is empty");
   std::error_code error;
   const fs::path target = fs::absolute(given, error);
   if (error) ThrowSaveError(error, path, "resolving the path");
-  if (!target.has_filename()) ThrowSaveError(ErrnoCode(EISDIR), path, "the path names a folder");
+  if (!target.has_filename()) {
+    ThrowSaveError(io::ErrnoCode(EISDIR), path, "the path names a folder");
+  }
 
   TemporaryFile temporary(target, path);
   HANDLE file = temporary.handle();

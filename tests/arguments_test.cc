@@ -69,21 +69,28 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"-d", ".", "1"}, kConvert, false, '.', {"1"}},
                     ParseCase{{"--decimal-separator=,"}, kConvert, false, ',', {}},
                     ParseCase{{"--decimal-separator", "."}, kConvert, false, '.', {}},
-                    ParseCase{{"-d", ",", "-d."}, kConvert, false, '.', {}}));
+                    ParseCase{{"-d", ",", "-d."}, kConvert, false, '.', {}},
+                    // Any prefix that begins no other long option stands for it.
+                    ParseCase{{"--decimal", ","}, kConvert, false, ',', {}},
+                    ParseCase{{"--dec=.", "--t"}, kConvert, true, '.', {}}));
 
 INSTANTIATE_TEST_SUITE_P(
     ParseAndCheck, ParseArgumentsTable,
     testing::Values(
         ParseCase{{"-p", "dwa złote"}, Action::kParse, false, std::nullopt, {"dwa złote"}},
         ParseCase{{"--parse", "--tsv", "--parse"}, Action::kParse, true, std::nullopt, {}},
-        ParseCase{{"--check", "-d."}, Action::kCheck, false, '.', {}}));
+        ParseCase{{"--check", "-d."}, Action::kCheck, false, '.', {}},
+        ParseCase{{"--pa", "--par"}, Action::kParse, false, std::nullopt, {}},
+        ParseCase{{"--ch"}, Action::kCheck, false, std::nullopt, {}}));
 
 // Help and version end the reading, so nothing after them can fail.
 INSTANTIATE_TEST_SUITE_P(
     HelpAndVersion, ParseArgumentsTable,
     testing::Values(ParseCase{{"-h"}, Action::kHelp, false, std::nullopt, {}},
                     ParseCase{{"5", "--help", "-x"}, Action::kHelp, false, std::nullopt, {"5"}},
-                    ParseCase{{"--version", "--help"}, Action::kVersion, false, std::nullopt, {}}));
+                    ParseCase{{"--version", "--help"}, Action::kVersion, false, std::nullopt, {}},
+                    ParseCase{{"--h", "--bogus"}, Action::kHelp, false, std::nullopt, {}},
+                    ParseCase{{"--vers"}, Action::kVersion, false, std::nullopt, {}}));
 
 // A currency chosen with -c, even the default one, is one a currency mark must agree with.
 TEST(ParseArguments, DetectCurrencyAndAChosenCurrency) {
@@ -136,7 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
                   SpellOptions{Currency::kGbp, Format::kFraction, true},
                   true},
         // A later value wins.
-        SpellCase{{"--currency=USD", "-cPLN", "-fabbr", "-fwords"}, SpellOptions{}, false}));
+        SpellCase{{"--currency=USD", "-cPLN", "-fabbr", "-fwords"}, SpellOptions{}, false},
+        SpellCase{{"--cur=eur", "--form", "abbr", "--cap", "--le"},
+                  SpellOptions{Currency::kEur, Format::kAbbr, true},
+                  true}));
 
 struct UsageCase {
   std::vector<std::string> args;
@@ -159,8 +169,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         UsageCase{{"-x"}, "nieznana opcja „-x”"},
         UsageCase{{"5", "--bogus=1"}, "nieznana opcja „--bogus”"},
-        // No abbreviations of long options.
-        UsageCase{{"--decimal", ","}, "nieznana opcja „--decimal”"},
+        // An abbreviation that begins several long options, which are named in table order.
+        UsageCase{{"--de", ","},
+                  "opcja „--de” jest niejednoznaczna: --decimal-separator, --detect-currency"},
+        UsageCase{{"--c=EUR"}, "opcja „--c” jest niejednoznaczna: --currency, --capital, --check"},
+        UsageCase{{"--tsvx"}, "nieznana opcja „--tsvx”"},
+        UsageCase{{"--=5"}, "nieznana opcja „--”"},
+        // An abbreviation is named in full, as getopt_long names it.
+        UsageCase{{"--ts=1"}, "opcja „--tsv” nie przyjmuje wartości"},
+        UsageCase{{"--form"}, "opcja „--format” wymaga wartości words, fraction lub abbr"},
         UsageCase{{"-d"}, "opcja „-d” wymaga wartości „,” lub „.”"},
         UsageCase{{"--decimal-separator"},
                   "opcja „--decimal-separator” wymaga wartości „,” lub „.”"},
@@ -174,7 +191,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "nieznana waluta „EURO”; do wyboru: PLN, EUR, USD, GBP, CHF, CZK"},
         UsageCase{{"-f", "słownie"}, "nieznany format „słownie”; do wyboru: words, fraction, abbr"},
         UsageCase{{"--format"}, "opcja „--format” wymaga wartości words, fraction lub abbr"},
-        UsageCase{{"--cur=EUR"}, "nieznana opcja „--cur”"},
         UsageCase{{"--help="}, "opcja „--help” nie przyjmuje wartości"},
         UsageCase{{"-p", "--check"}, "opcje „--parse” i „--check” wykluczają się"},
         UsageCase{{"--check", "--tsv"},

@@ -76,6 +76,9 @@ const EntryCase kMinus[] = {
     EntryCase{" -5", ',', "-5", true, "- pięć złotych i zero groszy"},
     EntryCase{"5-", ',', "5-", true, "pięć złotych i zero groszy"},
     EntryCase{"-abc", ',', "-abc", false, kPrompt},
+    // The window keeps the minus of a zero as it was typed; only the strict reading drops it.
+    EntryCase{"-0", ',', "-0", true, "- zero złotych i zero groszy"},
+    EntryCase{"-0,00", ',', "-0,00", true, "- zero złotych i zero groszy"},
 };
 INSTANTIATE_TEST_SUITE_P(Minus, ProcessEntryTable, testing::ValuesIn(kMinus));
 
@@ -299,6 +302,13 @@ const StrictCase kStrictAccepted[] = {
     StrictCase{",05", "zero złotych i pięć groszy"},
     StrictCase{"0", "zero złotych i zero groszy"},
     StrictCase{"-0,01", "- zero złotych i jeden grosz"},
+    // A zero amount has no sign, however it is written.
+    StrictCase{"-0", "zero złotych i zero groszy"},
+    StrictCase{"-0,00", "zero złotych i zero groszy"},
+    StrictCase{"-0.0", "zero złotych i zero groszy"},
+    StrictCase{" -0 ", "zero złotych i zero groszy"},
+    StrictCase{"-,0", "zero złotych i zero groszy"},
+    StrictCase{"-000 000", "zero złotych i zero groszy"},
     StrictCase{" \t1 234 567\r\n",
                "jeden milion dwieście trzydzieści cztery tysiące "
                "pięćset sześćdziesiąt siedem złotych i zero groszy"},
@@ -385,6 +395,10 @@ const StrictMarkCase kStrictMarks[] = {
     StrictMarkCase{"5", MarkRule::kChooses, Currency::kGbp, "pięć funtów i zero pensów"},
     StrictMarkCase{"-$5", MarkRule::kChooses, Currency::kPln, "- pięć dolarów i zero centów"},
     StrictMarkCase{"-$-5", MarkRule::kChooses, Currency::kPln,
+                   "minus może stać tylko na początku kwoty"},
+    StrictMarkCase{"-$0", MarkRule::kChooses, Currency::kPln, "zero dolarów i zero centów"},
+    StrictMarkCase{"-0,00 EUR", MarkRule::kChooses, Currency::kPln, "zero euro i zero centów"},
+    StrictMarkCase{"-$-0", MarkRule::kChooses, Currency::kPln,
                    "minus może stać tylko na początku kwoty"},
     StrictMarkCase{"EUR 1e3", MarkRule::kChooses, Currency::kPln, "niedozwolony znak „e”"},
     StrictMarkCase{"12,345 zł", MarkRule::kChooses, Currency::kPln,

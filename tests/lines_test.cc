@@ -74,5 +74,24 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"xy\nabcde", 4, {"xy", kTooLong}}, SplitCase{"abcd\r", 4, {kTooLong}},
                     SplitCase{"0123456789", 4, {kTooLong}}));
 
+const std::string kBom = "\xEF\xBB\xBF";
+
+// A byte-order mark is dropped at the start of the stream only, and a part of one is kept.
+INSTANTIATE_TEST_SUITE_P(
+    ByteOrderMark, LineSplitterTable,
+    testing::Values(SplitCase{kBom + "12,50\r\n" + kBom + "7\n", 8, {"12,50", kBom + "7"}},
+                    SplitCase{kBom, 8, {}}, SplitCase{kBom + "\n", 8, {""}},
+                    SplitCase{kBom + kBom + "5", 8, {kBom + "5"}},
+                    SplitCase{" " + kBom + "5", 8, {" " + kBom + "5"}},
+                    SplitCase{"\xEF\xBB"
+                              "5\n\xEF",
+                              8,
+                              {"\xEF\xBB"
+                               "5",
+                               "\xEF"}},
+                    SplitCase{"\xEF\n", 8, {"\xEF"}},
+                    // The mark does not count towards the cap.
+                    SplitCase{kBom + "abcd\nabcde", 4, {"abcd", kTooLong}}));
+
 }  // namespace
 }  // namespace kwotomat::cli

@@ -317,7 +317,7 @@ TEST(StrictEntryInOnePass, MatchesTheRegularExpression) {
     const auto subunits = static_cast<unsigned>(fraction.empty()       ? 0
                                                 : fraction.size() == 1 ? 10 * std::stoi(fraction)
                                                                        : std::stoi(fraction));
-    const std::string expected = std::string(parts->negative ? kMinusMark : "") +
+    const std::string expected = std::string(parts->negative && !parts->zero ? kMinusMark : "") +
                                  SpellPartsIn(parts->whole, subunits, chosen);
     ASSERT_EQ(reused.line, expected) << "\"" << raw << "\" " << Describe(chosen);
   }

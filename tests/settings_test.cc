@@ -436,8 +436,10 @@ TEST_F(SettingsFile, UnreadableFileThrowsNamingThePath) {
       ADD_FAILURE() << "LoadSettings did not throw";
     } catch (const std::system_error& e) {
       EXPECT_NE(std::string(e.what()).find('"' + path_ + '"'), std::string::npos) << e.what();
-      // The system's own reason, in the user's language.
+      // The system's reason, told in Polish like the window that shows it, whatever the
+      // locale (the test runs in the C one).
       EXPECT_EQ(e.code(), std::errc::permission_denied);
+      EXPECT_EQ(e.code().message(), "Brak dostępu");
     }
     EXPECT_FALSE(SettingsFileIs(path_, false, false, true));
   });

@@ -9,12 +9,10 @@
 #endif
 
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,6 +29,7 @@
 #include "kwotomat/version.h"
 #include "spell/phrases.h"
 #include "tests/portable.h"
+#include "text/text.h"
 
 namespace kwotomat::cli {
 namespace {
@@ -269,6 +268,114 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{{"-d", ";", "5"}, "", 2, "", "a nie „;”"},
                     CommandCase{{"--tsv=1"}, "5\n", 2, "", "„--tsv” nie przyjmuje wartości"}));
 
+// Long options shortened as getopt_long takes them: any prefix that begins no other.
+INSTANTIATE_TEST_SUITE_P(
+    Abbreviations, CommandTable,
+    testing::Values(
+        CommandCase{{"--cur=eur", "1"}, "", 0, "jedno euro i zero centów\n", ""},
+        CommandCase{{"--le", "--dec", ",", "--capital", "nr 5,5"},
+                    "",
+                    0,
+                    "Pięć złotych i pięćdziesiąt groszy\n",
+                    ""},
+        CommandCase{{"--t"}, "5\n", 0, "5\t5\t1\tpięć złotych i zero groszy\n", ""},
+        CommandCase{{"--c", "5"},
+                    "",
+                    2,
+                    "",
+                    "slownie: opcja „--c” jest niejednoznaczna: --currency, --capital, --check\n"
+                    "slownie: więcej w „slownie --help”\n"}));
+
+// A refused entry's last --tsv field says why, as the message does; only the window's
+// reading, which has no reason to give, answers with the window's prompt.
+INSTANTIATE_TEST_SUITE_P(
+    TsvRefusals, CommandTable,
+    testing::Values(
+        CommandCase{{"--tsv", "1e3", "5", "-"},
+                    "",
+                    1,
+                    "1e3\t1e3\t0\tniedozwolony znak „e”\n"
+                    "5\t5\t1\tpięć złotych i zero groszy\n"
+                    "-\t-\t0\tbrak cyfr\n",
+                    "slownie: argument 1: „1e3” nie jest kwotą: niedozwolony znak „e”\n"
+                    "slownie: argument 3: „-” nie jest kwotą: brak cyfr\n"},
+        CommandCase{{"--tsv"},
+                    "12,\n1 2345\n",
+                    1,
+                    "12,\t12\t0\tbrak cyfr po przecinku\n"
+                    "1 2345\t1 2345\t0\todstęp nie na miejscu: cyfry przed przecinkiem grupuje "
+                    "się po trzy, pojedynczym odstępem\n",
+                    "slownie: wiersz 1: „12,” nie jest kwotą: brak cyfr po przecinku\n"},
+        CommandCase{{"--tsv", "--detect-currency", "-c", "EUR", "5 USD"},
+                    "",
+                    1,
+                    "5 USD\t5 USD\t0\twaluta „USD” inna niż wybrana\n",
+                    "slownie: argument 1: „5 USD” nie jest kwotą: waluta „USD” inna niż wybrana\n"},
+        CommandCase{{"--tsv", "--lenient", "-d,", "abc", "5 JPY"},
+                    "",
+                    1,
+                    "abc\tabc\t0\t" + kPrompt +
+                        "\n"
+                        "5 JPY\t5 JPY\t0\tnieznana waluta „JPY”\n",
+                    "slownie: argument 1: „abc” nie jest kwotą\n"
+                    "slownie: argument 2: „5 JPY” nie jest kwotą: nieznana waluta „JPY”\n"}));
+
+// A zero amount has no sign under the strict reading, however it is written; the window's
+// reading keeps the minus as typed.
+INSTANTIATE_TEST_SUITE_P(
+    SignOfZero, CommandTable,
+    testing::Values(CommandCase{{"-0", "-0,00", "-0.0", " -0 ", "-0,01"},
+                                "",
+                                0,
+                                "zero złotych i zero groszy\nzero złotych i zero groszy\n"
+                                "zero złotych i zero groszy\nzero złotych i zero groszy\n"
+                                "- zero złotych i jeden grosz\n",
+                                ""},
+                    CommandCase{{"--tsv", "--detect-currency"},
+                                "-0\n-€0,00\n",
+                                0,
+                                "-0\t-0\t1\tzero złotych i zero groszy\n"
+                                "-€0,00\t-0,00 EUR\t1\tzero euro i zero centów\n",
+                                ""},
+                    CommandCase{{"--lenient", "-d,", "-0", "-0,00"},
+                                "",
+                                0,
+                                "- zero złotych i zero groszy\n- zero złotych i zero groszy\n",
+                                ""},
+                    CommandCase{
+                        {"--check"}, "-0,00\tzero złotych i zero groszy\n", 0, "zgodne\n", ""}));
+
+// A byte-order mark that an editor put at the start of the input is not part of the first
+// entry; anywhere else, and in an argument, it is a character like any other.
+INSTANTIATE_TEST_SUITE_P(
+    ByteOrderMark, CommandTable,
+    testing::Values(CommandCase{{},
+                                "\xEF\xBB\xBF"
+                                "12,50\r\n\xEF\xBB\xBF"
+                                "7\r\n",
+                                1,
+                                "dwanaście złotych i pięćdziesiąt groszy\n\n",
+                                "slownie: wiersz 2: „\xEF\xBB\xBF"
+                                "7” nie jest kwotą: niedozwolony znak „\xEF\xBB\xBF”\n"},
+                    CommandCase{{"--tsv"},
+                                "\xEF\xBB\xBF"
+                                "5\n",
+                                0,
+                                "5\t5\t1\tpięć złotych i zero groszy\n",
+                                ""},
+                    CommandCase{{"--parse"},
+                                "\xEF\xBB\xBF"
+                                "dwa złote\n",
+                                0,
+                                "2,00\n",
+                                ""},
+                    CommandCase{{"\xEF\xBB\xBF"
+                                 "5"},
+                                "",
+                                1,
+                                "\n",
+                                "niedozwolony znak „\xEF\xBB\xBF”"}));
+
 // By default an entry is an amount only under the strict rule, which takes either
 // separator whatever the locale and says why it refuses an entry.
 INSTANTIATE_TEST_SUITE_P(
@@ -307,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{{"--tsv"},
                     "nr 12\n",
                     1,
-                    "nr 12\tnr 12\t0\t" + kPrompt + "\n",
+                    "nr 12\tnr 12\t0\tniedozwolony znak „n”\n",
                     "niedozwolony znak „n”"}));
 
 // Polish letters, a no-break space and CR LF line ends, in arguments and on standard input:
@@ -319,12 +426,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{{"--tsv", "12,50 zł", "1\u00A0234,56", "żółć 😀"},
                     "",
                     1,
-                    "12,50 zł\t12,50\t0\t" + kPrompt +
-                        "\n"
-                        "1\u00A0234,56\t1\u00A0234,56\t1\tjeden tysiąc dwieście trzydzieści "
-                        "cztery złote i pięćdziesiąt sześć groszy\n"
-                        "żółć 😀\tżółć 😀\t0\t" +
-                        kPrompt + "\n",
+                    "12,50 zł\t12,50\t0\todstęp nie na miejscu: cyfry przed przecinkiem "
+                    "grupuje się po trzy, pojedynczym odstępem\n"
+                    "1\u00A0234,56\t1\u00A0234,56\t1\tjeden tysiąc dwieście trzydzieści "
+                    "cztery złote i pięćdziesiąt sześć groszy\n"
+                    "żółć 😀\tżółć 😀\t0\tniedozwolony znak „ż”\n",
                     "slownie: argument 3: „żółć 😀” nie jest kwotą: niedozwolony znak „ż”\n"},
         CommandCase{{"--lenient", "-d,", "12,50 zł", "nr 1\u00A0234,56 PLN", "żółć"},
                     "",
@@ -425,9 +531,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{{"--detect-currency", "--tsv"},
                     "EUR 12,345\n-$2,5\n",
                     1,
-                    "EUR 12,345\t12,34 EUR\t0\t" + kPrompt +
-                        "\n"
-                        "-$2,5\t-2,5 USD\t1\t- dwa dolary i pięćdziesiąt centów\n",
+                    "EUR 12,345\t12,34 EUR\t0\twięcej niż dwie cyfry po przecinku\n"
+                    "-$2,5\t-2,5 USD\t1\t- dwa dolary i pięćdziesiąt centów\n",
                     "slownie: wiersz 1: „EUR 12,345” nie jest kwotą: więcej niż dwie cyfry po "
                     "przecinku\n"}));
 
@@ -444,7 +549,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{{"--parse", "--tsv"},
                     "dwie korony\ndwa złotych\n",
                     1,
-                    "dwie korony\t2,00\t1\tCZK\ndwa złotych\t\t0\t\n",
+                    "dwie korony\t2,00\t1\tCZK\n"
+                    "dwa złotych\t\t0\t„złotych” w złej formie, powinno być „złote” (słowo 2, "
+                    "bajt 4)\n",
                     "slownie: wiersz 2: „dwa złotych” nie jest kwotą słownie: „złotych” w złej "
                     "formie, powinno być „złote” (słowo 2, bajt 4)\n"},
         CommandCase{{"--parse", "--lenient"},
@@ -517,6 +624,24 @@ TEST_F(SlownieTest, HelpAndVersion) {
   EXPECT_EQ(version.out, "slownie "s + std::string(kwotomat::kVersion) + "\n");
 }
 
+// Every line of the help fits a terminal of 80 columns; a Polish letter takes one column
+// and two bytes.
+TEST_F(SlownieTest, HelpFitsEightyColumns) {
+  constexpr std::size_t kColumns = 80;
+  const Outcome help = Run({"--help"}, "");
+  ASSERT_EQ(help.status, 0) << help;
+  ASSERT_TRUE(IsValidUtf8(help.out));
+  for (const std::string_view line : Lines(help.out)) {
+    std::size_t code_points = 0;
+    for (const char c : line) {
+      // Every byte but the continuation bytes starts a code point.
+      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++code_points;
+    }
+    EXPECT_LE(code_points, kColumns) << "\"" << line << "\"";
+    EXPECT_EQ(line.find('\t'), std::string_view::npos) << "\"" << line << "\"";
+  }
+}
+
 TEST_F(SlownieTest, DefaultSeparatorFollowsAPolishLocale) {
   constexpr const char* kPolish = "pl_PL.UTF-8";
 #ifdef _WIN32
@@ -555,12 +680,12 @@ TEST_F(SlownieTest, StreamOpenTheWrongWayExitsTwoNamingTheReason) {
   const Outcome write = Run({"5"}, "", redirects);
   EXPECT_EQ(write.status, 2) << write;
   EXPECT_EQ(write.err,
-            "slownie: błąd zapisu na standardowe wyjście: "s + std::strerror(EBADF) + "\n");
+            "slownie: błąd zapisu na standardowe wyjście: Niewłaściwy deskryptor pliku\n");
 
   const Outcome read = Run({}, "", redirects);
   EXPECT_EQ(read.status, 2) << read;
   EXPECT_EQ(read.err,
-            "slownie: błąd odczytu standardowego wejścia: "s + std::strerror(EBADF) + "\n");
+            "slownie: błąd odczytu standardowego wejścia: Niewłaściwy deskryptor pliku\n");
 }
 
 #ifndef _WIN32
@@ -572,7 +697,8 @@ TEST_F(SlownieTest, WriteErrorExitsTwoNamingTheReason) {
   Redirects redirects;
   redirects.stdout_path = full;
   const std::string message =
-      "slownie: błąd zapisu na standardowe wyjście: "s + std::strerror(ENOSPC) + "\n";
+      "slownie: błąd zapisu na standardowe wyjście: Brak miejsca na "
+      "urządzeniu\n";
   for (const auto& [args, input] :
        std::vector<std::pair<std::vector<std::string>, std::string>>{{{"5"}, ""},
                                                                      {{"--help"}, ""},
@@ -590,8 +716,28 @@ TEST_F(SlownieTest, ReadErrorExitsTwoNamingTheReason) {
   redirects.stdin_path = dir_;
   const Outcome outcome = Run({}, "", redirects);
   EXPECT_EQ(outcome.status, 2) << outcome;
-  EXPECT_EQ(outcome.err,
-            "slownie: błąd odczytu standardowego wejścia: "s + std::strerror(EISDIR) + "\n");
+  EXPECT_EQ(outcome.err, "slownie: błąd odczytu standardowego wejścia: To jest katalog\n");
+}
+
+// The system's reason is Polish like the rest of the message, in every locale.
+TEST_F(SlownieTest, ErrorReasonsArePolishInEveryLocale) {
+  const fs::path full = "/dev/full";
+  if (!fs::exists(full)) GTEST_SKIP() << full << " does not exist here";
+  for (const char* locale : {"C", "C.UTF-8", "en_US.UTF-8", "pl_PL.UTF-8", ""}) {
+    Redirects redirects;
+    redirects.locale = locale;
+    redirects.stdout_path = full;
+    const Outcome write = Run({"5"}, "", redirects);
+    EXPECT_EQ(write.status, 2) << locale << ": " << write;
+    EXPECT_EQ(write.err,
+              "slownie: błąd zapisu na standardowe wyjście: Brak miejsca na urządzeniu\n")
+        << locale;
+    redirects = Redirects{};
+    redirects.locale = locale;
+    redirects.stdin_path = dir_;
+    const Outcome read = Run({}, "", redirects);
+    EXPECT_EQ(read.err, "slownie: błąd odczytu standardowego wejścia: To jest katalog\n") << locale;
+  }
 }
 #endif
 
@@ -609,10 +755,20 @@ TEST_F(SlownieTest, OverLongLineIsAnsweredAsNotAnAmount) {
             "slownie: wiersz 1: wiersz jest za długi (ponad 1048576 bajtów)\n"
             "slownie: wiersz 4: wiersz jest za długi (ponad 1048576 bajtów)\n");
 
-  const Outcome tsv = Run({"--tsv"}, input);
-  EXPECT_EQ(tsv.status, 1) << tsv.err;
-  EXPECT_EQ(tsv.out, "\t\t0\t" + kPrompt + "\n" + at_cap + "\t5\t1\tpięć złotych i zero groszy\n" +
-                         "7\t7\t1\tsiedem złotych i zero groszy\n" + "\t\t0\t" + kPrompt + "\n");
+  // The reason under the strict reading, the window's prompt under its own.
+  const std::string too_long = "wiersz jest za długi (ponad 1048576 bajtów)";
+  for (const auto& [args, last_field] :
+       std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"--tsv"}, too_long}, {{"--tsv", "--lenient"}, kPrompt}}) {
+    const Outcome tsv = Run(args, input);
+    EXPECT_EQ(tsv.status, 1) << tsv.err;
+    EXPECT_EQ(tsv.out,
+              "\t\t0\t" + last_field + "\n" + at_cap + "\t5\t1\tpięć złotych i zero groszy\n" +
+                  "7\t7\t1\tsiedem złotych i zero groszy\n" + "\t\t0\t" + last_field + "\n")
+        << args.size();
+  }
+  const Outcome parse = Run({"--parse", "--tsv"}, over_cap + "\n");
+  EXPECT_EQ(parse.out, "\t\t0\t" + too_long + "\n");
 }
 
 // A person at a terminal or a coprocess gets each answer before writing the next line.
@@ -710,7 +866,9 @@ TEST_F(SlownieTest, AnswersEachLineBeforeTheNextArrives) {
   if (fields[0] != entry) return testing::AssertionFailure() << "field 1 is not the entry";
   ConversionResult expected;
   if (strict) {
-    static_cast<void>(ProcessStrictEntryInto(entry, SpellOptions{}, expected));
+    const StrictAmount amount = ProcessStrictEntryInto(entry, SpellOptions{}, expected);
+    // The reason, not the window's prompt.
+    if (!expected.valid) expected.line = RefusalReason(amount);
   } else {
     expected = ProcessEntry(entry, separator);
   }
