@@ -14,7 +14,7 @@ enum class Error : int {
   kNone = 0,
   // The amount text, read by Convert's strict rule (see there):
   kNoDigit = 1,                // nothing but blanks, a sign or a separator: "", "-", ","
-  kForbiddenCharacter = 2,     // a character no amount holds: "1e3", "12 zł", a NUL byte
+  kForbiddenCharacter = 2,     // a character no amount holds: "1e3", "12 zł", a NUL inside
   kMisplacedMinus = 3,         // "5-", "--5"
   kBadGrouping = 4,            // "1 23", "12  345"
   kSecondSeparator = 5,        // "1,234.5"

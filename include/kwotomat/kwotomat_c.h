@@ -19,8 +19,8 @@
 #ifndef KWOTOMAT_KWOTOMAT_C_H_
 #define KWOTOMAT_KWOTOMAT_C_H_
 
-#include <stddef.h>
-#include <stdint.h>
+#include <stddef.h> /* NOLINT(modernize-deprecated-headers): C */
+#include <stdint.h> /* NOLINT(modernize-deprecated-headers): C */
 
 #include "kwotomat/export.h"
 
@@ -31,7 +31,7 @@ extern "C" {
 enum {
   KWOTOMAT_OK = 0,
   KWOTOMAT_E_NO_DIGIT = 1,                 /* nothing but blanks, a sign or a separator */
-  KWOTOMAT_E_FORBIDDEN_CHARACTER = 2,      /* "1e3", "12 zł", a NUL byte, invalid UTF-8 */
+  KWOTOMAT_E_FORBIDDEN_CHARACTER = 2,      /* "1e3", "12 zł", invalid UTF-8, NUL inside */
   KWOTOMAT_E_MISPLACED_MINUS = 3,          /* "5-" */
   KWOTOMAT_E_BAD_GROUPING = 4,             /* "1 23" */
   KWOTOMAT_E_SECOND_SEPARATOR = 5,         /* "1,234.5" */
