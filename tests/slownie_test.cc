@@ -722,7 +722,7 @@ TEST_F(SlownieTest, ReadErrorExitsTwoNamingTheReason) {
 // The system's reason is Polish like the rest of the message, in every locale.
 TEST_F(SlownieTest, ErrorReasonsArePolishInEveryLocale) {
   const fs::path full = "/dev/full";
-  if (!fs::exists(full)) GTEST_SKIP() << full << " does not exist here";
+  ASSERT_TRUE(fs::exists(full)) << full << ", which every Linux system has, is missing";
   for (const char* locale : {"C", "C.UTF-8", "en_US.UTF-8", "pl_PL.UTF-8", ""}) {
     Redirects redirects;
     redirects.locale = locale;
