@@ -13,7 +13,8 @@ namespace kwotomat {
 
 namespace {
 
-// What went wrong, in the user's language where the system provides it, and where.
+// What went wrong and where. Our own file errors carry Polish reasons; the system's others
+// (std::filesystem, the autostart entry) come in the language the system gives them.
 std::string ErrorReason(const std::exception& error) {
   if (const auto* file = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
     const std::u8string path = file->path1().u8string();
