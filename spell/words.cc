@@ -8,8 +8,7 @@ namespace kwotomat {
 
 namespace {
 
-constexpr std::array<std::string_view, kFormatCount> kFormatNames = {"words", "fraction",
-                                                                     "abbr"};
+constexpr std::array<std::string_view, kFormatCount> kFormatNames = {"words", "fraction", "abbr"};
 
 }  // namespace
 
