@@ -810,6 +810,10 @@ class Reader {
     words_.Advance();
     if (!ReadEnding(currency, unit->role == Role::kAbbreviation)) return false;
     if (!words_.at_end()) return Refuse("„" + Shown() + "” po końcu kwoty");
+    // As in the digits: "- zero złotych" is the amount zero, which has no sign.
+    if (result_.amount.whole == 0 && result_.amount.subunits == 0) {
+      result_.amount.negative = false;
+    }
     result_.ok = true;
     return true;
   }

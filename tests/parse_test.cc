@@ -34,7 +34,9 @@ void ExpectRoundTrip(std::uint64_t whole, unsigned subunits, const SpellOptions&
   AppendPhrase(whole, subunits, options, phrase);
   const Parsed parsed = Parse(phrase);
   ASSERT_TRUE(parsed.ok) << phrase << ": " << parsed.reason;
-  EXPECT_EQ(parsed.amount, (Amount{negative, whole, subunits})) << phrase;
+  // "- zero" reads as zero, which has no sign.
+  const bool signed_amount = negative && (whole != 0 || subunits != 0);
+  EXPECT_EQ(parsed.amount, (Amount{signed_amount, whole, subunits})) << phrase;
   EXPECT_EQ(parsed.currency, options.currency) << phrase;
   EXPECT_EQ(parsed.format, options.format) << phrase;
   EXPECT_TRUE(parsed.warnings.empty()) << phrase;
@@ -127,6 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"dziewiecdziesiat zlotych", {false, 90, 0}, Currency::kPln, Format::kWords},
         Accepted{"-pięć złotych i zero groszy", {true, 5, 0}, Currency::kPln, Format::kWords},
         Accepted{"- Pięć Euro I Zero Centów", {true, 5, 0}, Currency::kEur, Format::kWords},
+        Accepted{"- zero euro i zero centów", {false, 0, 0}, Currency::kEur, Format::kWords},
+        Accepted{"- zero złotych i jeden grosz", {true, 0, 1}, Currency::kPln, Format::kWords},
         Accepted{"jedna korona i jeden halerz", {false, 1, 1}, Currency::kCzk, Format::kWords},
         Accepted{"dwadzieścia dwa tysiące dwie korony",
                  {false, 22002, 0},
@@ -270,6 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Checked{"2,05", "dwa złote i pięćdziesiąt groszy", false},
                     Checked{"-5", "- pięć złotych i zero groszy", true},
                     Checked{"5", "- pięć złotych i zero groszy", false},
+                    Checked{"-0,00", "- zero euro", true},
+                    Checked{"0", "- zero złotych i zero groszy", true},
                     Checked{"1001", "tysiąc jeden złotych", true}));
 
 TEST(Check, SaysWhichSideIsNoAmount) {

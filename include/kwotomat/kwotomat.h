@@ -93,8 +93,9 @@ struct Parsed {
 // letter case, Polish letters with or without their diacritics ("piecdziesiat"); any run
 // of blanks, line breaks, U+00A0 or U+202F between words; "i", "," or nothing before the
 // subunits; subunits in words or as "NN/100"; "zł", "gr" and the currency codes as
-// abbreviations. Refuses a word in a wrong form, numbers or scales out of order, a
-// subunit word of another currency, and anything after the amount.
+// abbreviations. A zero amount has no sign, with or without "- ". Refuses a word in a
+// wrong form, numbers or scales out of order, a subunit word of another currency, and
+// anything after the amount.
 [[nodiscard]] KWOTOMAT_EXPORT Parsed Parse(std::string_view words,
                                            const ParseOptions& options = {});
 
