@@ -23,7 +23,7 @@ namespace {
   return arg.size() >= 2 && arg[0] == '-' && !IsAmountStart(arg[1]) && arg[1] != ' ';
 }
 
-// The argument as it goes into a message: quoted, its control bytes escaped.
+// The argument as it goes into a message: quoted, escaped as a --tsv field is.
 [[nodiscard]] std::string Quoted(std::string_view arg) { return "„" + EscapeField(arg) + "”"; }
 
 // The currency codes in the table's order, joined by ", " but the last by `last`, with
@@ -192,7 +192,9 @@ constexpr std::string_view kHelpTail =
     "jest kwotą ujemną, nie opcją. Długą opcję można skrócić, jeśli skrót jest\n"
     "jednoznaczny: „--cur=eur” to „--currency=eur”.\n"
     "W polach --tsv ukośnik wsteczny jest zapisany jako \\\\, tabulator jako \\t,\n"
-    "CR jako \\r, a każdy inny bajt sterujący jako \\xHH.\n"
+    "CR jako \\r, każdy inny bajt sterujący i każdy bajt niepoprawnego UTF-8 jako\n"
+    "\\xHH, a znaki sterujące C1 (U+0080–U+009F), U+2028, U+2029 i znaki sterujące\n"
+    "kierunkiem tekstu jako \\u{…}. Tak samo są zapisane wpisy w komunikatach.\n"
     "\n"
     "Kod wyjścia: 0, gdy wszystkie wpisy są kwotami (przy --check: zgodnymi);\n"
     "1, gdy któryś nie jest (przy --check: także gdy kwoty się różnią);\n"
@@ -202,6 +204,13 @@ constexpr std::string_view kHelpTail =
 
 std::variant<Options, UsageError> ParseArguments(std::span<const std::string_view> args) {
   Options options;
+  // Help and version are what someone asks for who does not know how the rest is written,
+  // so the reading goes on past the first fault to see whether they are asked for.
+  std::optional<Action> information;
+  std::optional<UsageError> fault;
+  const auto refuse = [&fault](std::string message) {
+    if (!fault) fault = UsageError{std::move(message)};
+  };
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -221,8 +230,12 @@ std::variant<Options, UsageError> ParseArguments(std::span<const std::string_vie
         written.size() == arg.size()
             ? std::nullopt
             : std::optional(arg.substr(written.size() + (is_short ? 0 : 1)));
-    const std::variant<std::string_view, UsageError> expanded = ExpandLong(written);
-    if (const auto* error = std::get_if<UsageError>(&expanded)) return *error;
+    std::variant<std::string_view, UsageError> expanded = ExpandLong(written);
+    if (auto* error = std::get_if<UsageError>(&expanded)) {
+      // Whether it would take a value is unknown, so the next argument is read on its own.
+      refuse(std::move(error->message));
+      continue;
+    }
     const std::string_view name = std::get<std::string_view>(expanded);
     if (!is_short) valued = FindLong(name);
     if (valued != nullptr) {
@@ -230,19 +243,28 @@ std::variant<Options, UsageError> ParseArguments(std::span<const std::string_vie
       if (attached) {
         value = *attached;
       } else if (i + 1 < args.size()) {
+        // As getopt takes it: the next argument is the value, even one that looks like an
+        // option ("-c -h" asks for the currency "-h").
         value = args[++i];
       } else {
-        return UsageError{"opcja " + Quoted(name) + " wymaga wartości " + valued->choices()};
+        refuse("opcja " + Quoted(name) + " wymaga wartości " + valued->choices());
+        continue;
       }
       if (std::optional<std::string> error = valued->set(value, options)) {
-        return UsageError{std::move(*error)};
+        refuse(std::move(*error));
       }
       continue;
     }
     const bool is_flag = name == "-h" || name == "-p" ||
                          std::find(kLongFlags.begin(), kLongFlags.end(), name) != kLongFlags.end();
-    if (!is_flag) return UsageError{"nieznana opcja " + Quoted(name)};
-    if (attached) return UsageError{"opcja " + Quoted(name) + " nie przyjmuje wartości"};
+    if (!is_flag) {
+      refuse("nieznana opcja " + Quoted(name));
+      continue;
+    }
+    if (attached) {
+      refuse("opcja " + Quoted(name) + " nie przyjmuje wartości");
+      continue;
+    }
     if (name == "--tsv") {
       options.tsv = true;
     } else if (name == "--capital") {
@@ -254,14 +276,19 @@ std::variant<Options, UsageError> ParseArguments(std::span<const std::string_vie
     } else if (name == "-p" || name == "--parse" || name == "--check") {
       const Action action = name == "--check" ? Action::kCheck : Action::kParse;
       if (options.action != Action::kConvert && options.action != action) {
-        return UsageError{"opcje „--parse” i „--check” wykluczają się"};
+        refuse("opcje „--parse” i „--check” wykluczają się");
+      } else {
+        options.action = action;
       }
-      options.action = action;
-    } else {
-      options.action = name == "--version" ? Action::kVersion : Action::kHelp;
-      return options;
+    } else if (!information) {
+      information = name == "--version" ? Action::kVersion : Action::kHelp;
     }
   }
+  if (information) {
+    options.action = *information;
+    return options;
+  }
+  if (fault) return *std::move(fault);
   if (options.action == Action::kCheck && options.tsv) {
     return UsageError{"opcja „--check” nie działa z „--tsv”: jej wiersze już mają pola"};
   }

@@ -49,8 +49,10 @@ struct UsageError {
 // next argument; a later one wins over an earlier one. A long option may be shortened to
 // any prefix that begins no other ("--cur=EUR"), as getopt_long reads them; an exact name
 // wins over the longer names it begins.
-// -h/--help and --version win over whatever follows them; --parse and --check exclude each
-// other, and --check excludes --tsv.
+// -h/--help and --version, the first of them given, win over every other option and over
+// whatever else is wrong with the command line, wherever they stand; only a value of an
+// option ("-c -h") or an amount after "--" is not one of them. --parse and --check exclude
+// each other, and --check excludes --tsv.
 [[nodiscard]] std::variant<Options, UsageError> ParseArguments(
     std::span<const std::string_view> args);
 

@@ -14,6 +14,7 @@
 #include "io/errno_text.h"
 #include "io/fd.h"
 #include "kwotomat/kwotomat.h"
+#include "text/text.h"
 
 namespace kwotomat::cli {
 
@@ -28,11 +29,13 @@ constexpr std::size_t kOutputFlushBytes = 1024 * 1024;
   throw std::system_error(io::ErrnoCode(error), what);
 }
 
-// A message on standard error. When standard error itself fails there is nowhere left to
-// report that, so the result is dropped.
+// A message on standard error. The parts quoting input are escaped already, as fields are;
+// the reasons that come from the library quote words by its own rule, so the whole message
+// goes through Printable, which changes nothing that is already printable. When standard
+// error itself fails there is nowhere left to report that, so the result is dropped.
 void Complain(int fd, std::string_view message) {
   std::string line = "slownie: ";
-  line += message;
+  AppendPrintable(message, line);
   line += '\n';
   static_cast<void>(io::WriteAll(fd, line));
 }

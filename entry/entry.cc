@@ -198,23 +198,6 @@ constexpr std::string_view kNarrowNoBreakSpace = "\xE2\x80\xAF";
   return amount;
 }
 
-// The characters as they go into a message: control bytes and bytes of no well-formed
-// character as \xHH, so that the message stays printable UTF-8.
-[[nodiscard]] std::string Printable(std::string_view characters) {
-  std::string text;
-  for (std::size_t pos = 0; pos < characters.size();) {
-    const std::size_t length = CharLength(characters, pos);
-    const char c = characters[pos];
-    if (length > 1 || (c > 32 && c < 127)) {
-      text += characters.substr(pos, length);
-    } else {
-      AppendHexEscape(static_cast<unsigned char>(c), text);
-    }
-    pos += length;
-  }
-  return text;
-}
-
 }  // namespace
 
 StrictAmount ReadStrictAmount(std::string_view raw) {

@@ -128,8 +128,8 @@ struct StrictAmount {
 // Never throws.
 [[nodiscard]] StrictAmount ReadStrictAmount(std::string_view text);
 
-// Why the amount was refused, in Polish ("więcej niż dwie cyfry po przecinku"); control
-// bytes and malformed UTF-8 of an offending character are written \xHH. Empty for kNone.
+// Why the amount was refused, in Polish ("więcej niż dwie cyfry po przecinku"); an
+// offending character is written as Printable writes it (\xHH, \u{202e}). Empty for kNone.
 [[nodiscard]] std::string RefusalReason(const StrictAmount& amount);
 // The same for a refusal and its offending character or currency mark.
 [[nodiscard]] std::string RefusalReason(Refusal refusal, std::string_view character);

@@ -8,6 +8,7 @@
 
 #include "io/console_windows.h"
 #else
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -18,6 +19,23 @@ namespace {
 // Windows takes an unsigned int count, so no call asks for more than this.
 constexpr std::size_t kMaxIoBytes = std::size_t{1} << 30;
 
+#ifndef _WIN32
+// A descriptor that whoever started us made non-blocking (O_NONBLOCK belongs to the open
+// file, which a shell or another program shares with us) refuses a call it cannot serve
+// yet; that is no failure of the file, so the call waits until it can go on.
+[[nodiscard]] bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// Waits, for as long as it takes, until `fd` is ready for `events`, or has failed or ended,
+// which the next call then reports: 0, or -1 with errno set.
+[[nodiscard]] int WaitUntilReady(int fd, short events) {
+  pollfd ready{fd, events, 0};
+  for (;;) {
+    if (::poll(&ready, 1, -1) >= 0) return 0;
+    if (errno != EINTR) return -1;
+  }
+}
+#endif
+
 }  // namespace
 
 long long ReadSome(int fd, char* buffer, std::size_t size) {
@@ -25,7 +43,11 @@ long long ReadSome(int fd, char* buffer, std::size_t size) {
   if (IsConsole(fd)) return ReadConsoleUtf8(fd, buffer, size);
   return _read(fd, buffer, static_cast<unsigned>(std::min(size, kMaxIoBytes)));
 #else
-  return ::read(fd, buffer, std::min(size, kMaxIoBytes));
+  for (;;) {
+    const long long got = ::read(fd, buffer, std::min(size, kMaxIoBytes));
+    if (got >= 0 || !WouldBlock(errno)) return got;
+    if (WaitUntilReady(fd, POLLIN) != 0) return -1;
+  }
 #endif
 }
 
@@ -34,7 +56,11 @@ long long WriteSome(int fd, const char* data, std::size_t size) {
   if (IsConsole(fd)) return WriteConsoleUtf8(fd, data, size);
   return _write(fd, data, static_cast<unsigned>(std::min(size, kMaxIoBytes)));
 #else
-  return ::write(fd, data, std::min(size, kMaxIoBytes));
+  for (;;) {
+    const long long written = ::write(fd, data, std::min(size, kMaxIoBytes));
+    if (written >= 0 || !WouldBlock(errno)) return written;
+    if (WaitUntilReady(fd, POLLOUT) != 0) return -1;
+  }
 #endif
 }
 

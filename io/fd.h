@@ -10,10 +10,13 @@ namespace kwotomat::io {
 
 // One read of at most `size` bytes: the count read, 0 at the end, or -1 with errno set.
 // An interrupted call is the caller's to repeat. On Windows a console is read as UTF-16 and
-// its text given as UTF-8, and written to likewise (see console_windows.h).
+// its text given as UTF-8, and written to likewise (see console_windows.h). Elsewhere a
+// descriptor set non-blocking by someone else is waited for (poll) until it has something,
+// so that it reads as a blocking one: there neither call fails with EAGAIN.
 [[nodiscard]] long long ReadSome(int fd, char* buffer, std::size_t size);
 
-// One write of at most `size` bytes: the count written, or -1 with errno set.
+// One write of at most `size` bytes: the count written, or -1 with errno set. A
+// non-blocking descriptor is waited for until it takes something, as in ReadSome.
 [[nodiscard]] long long WriteSome(int fd, const char* data, std::size_t size);
 
 // Closes the descriptor: 0, or -1 with errno set.

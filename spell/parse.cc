@@ -966,18 +966,8 @@ class Reader {
   // A word as a message quotes it: at most 40 characters, control bytes and malformed
   // UTF-8 written \xHH.
   [[nodiscard]] static std::string Shown(std::string_view word) {
-    std::string shown;
     const std::string_view head = FirstChars(word, 40);
-    for (std::size_t pos = 0; pos < head.size();) {
-      const std::size_t length = CharLength(head, pos);
-      const auto byte = static_cast<unsigned char>(head[pos]);
-      if (byte < 32 || byte == 127 || (length == 1 && byte >= 0x80)) {
-        AppendHexEscape(byte, shown);
-      } else {
-        shown += head.substr(pos, length);
-      }
-      pos += length;
-    }
+    std::string shown = Printable(head);
     if (head.size() < word.size()) shown += "…";
     return shown;
   }

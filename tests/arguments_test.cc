@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"--pa", "--par"}, Action::kParse, false, std::nullopt, {}},
         ParseCase{{"--ch"}, Action::kCheck, false, std::nullopt, {}}));
 
-// Help and version end the reading, so nothing after them can fail.
+// Help and version: nothing around them can fail.
 INSTANTIATE_TEST_SUITE_P(
     HelpAndVersion, ParseArgumentsTable,
     testing::Values(ParseCase{{"-h"}, Action::kHelp, false, std::nullopt, {}},
@@ -91,6 +91,48 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"--version", "--help"}, Action::kVersion, false, std::nullopt, {}},
                     ParseCase{{"--h", "--bogus"}, Action::kHelp, false, std::nullopt, {}},
                     ParseCase{{"--vers"}, Action::kVersion, false, std::nullopt, {}}));
+
+struct InformationCase {
+  std::vector<std::string> args;
+  Action action;
+};
+
+std::ostream& operator<<(std::ostream& os, const InformationCase& c) {
+  return PrintArgs(os, c.args);
+}
+
+class HelpAndVersionWin : public testing::TestWithParam<InformationCase> {};
+
+TEST_P(HelpAndVersionWin, WhereverTheyStandAndWhateverElseIsWrong) {
+  const auto parsed = Parse(GetParam().args);
+  const Options* options = std::get_if<Options>(&parsed);
+  ASSERT_NE(options, nullptr) << std::get<UsageError>(parsed).message;
+  EXPECT_EQ(options->action, GetParam().action);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, HelpAndVersionWin,
+                         testing::Values(
+                             // A bad value, before and after.
+                             InformationCase{{"-h", "-c", "XYZ"}, Action::kHelp},
+                             InformationCase{{"-c", "XYZ", "-h"}, Action::kHelp},
+                             InformationCase{{"--format=x", "--version"}, Action::kVersion},
+                             InformationCase{{"--version", "-d;"}, Action::kVersion},
+                             // An unknown option, an ambiguous one, a value given to a flag.
+                             InformationCase{{"-x", "--help"}, Action::kHelp},
+                             InformationCase{{"--bogus=1", "5", "--vers"}, Action::kVersion},
+                             InformationCase{{"--c", "-h"}, Action::kHelp},
+                             InformationCase{{"--tsv=1", "--he"}, Action::kHelp},
+                             // A value missing at the end.
+                             InformationCase{{"--help", "-c"}, Action::kHelp},
+                             InformationCase{{"--version", "--form"}, Action::kVersion},
+                             // Options that exclude each other.
+                             InformationCase{{"-p", "--check", "-h"}, Action::kHelp},
+                             InformationCase{{"--check", "--tsv", "--version"}, Action::kVersion},
+                             // Both: the first one given.
+                             InformationCase{{"--version", "-h"}, Action::kVersion},
+                             InformationCase{{"--he", "--version"}, Action::kHelp},
+                             InformationCase{{"-x", "--vers", "-c", "XYZ", "--help"},
+                                             Action::kVersion}));
 
 // A currency chosen with -c, even the default one, is one a currency mark must agree with.
 TEST(ParseArguments, DetectCurrencyAndAChosenCurrency) {
@@ -196,7 +238,24 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--check", "--tsv"},
                   "opcja „--check” nie działa z „--tsv”: jej wiersze już mają pola"},
         // Control bytes reach the terminal escaped.
-        UsageCase{{"-\x1b[2J"}, "nieznana opcja „-\\x1b[2J”"}));
+        UsageCase{{"-\x1b[2J"}, "nieznana opcja „-\\x1b[2J”"},
+        // So do C1 controls, bidirectional controls and malformed UTF-8, in a name and in
+        // a value.
+        UsageCase{{"--\u202Eabc"}, "nieznana opcja „--\\u{202e}abc”"},
+        UsageCase{{"-c", "\u009B31m"},
+                  "nieznana waluta „\\u{9b}31m”; do wyboru: PLN, EUR, USD, GBP, CHF, CZK"},
+        UsageCase{{"-f\u2067abbr\u2069"},
+                  "nieznany format „\\u{2067}abbr\\u{2069}”; do wyboru: words, fraction, abbr"},
+        UsageCase{{"--decimal-separator=\xC5"},
+                  "separator dziesiętny musi być „,” lub „.”, a nie „\\xc5”"},
+        // Only an option is help: a value that looks like one, or an amount after "--", is
+        // not.
+        UsageCase{{"-c", "-h"}, "nieznana waluta „-h”; do wyboru: PLN, EUR, USD, GBP, CHF, CZK"},
+        UsageCase{{"-x", "--", "--help"}, "nieznana opcja „-x”"},
+        // Without help, the first fault is the one named.
+        UsageCase{{"--help=1", "-x"}, "opcja „--help” nie przyjmuje wartości"},
+        UsageCase{{"-c", "XYZ", "-x"},
+                  "nieznana waluta „XYZ”; do wyboru: PLN, EUR, USD, GBP, CHF, CZK"}));
 
 struct LocaleCase {
   std::string decimal_point;

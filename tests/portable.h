@@ -170,6 +170,9 @@ struct Stream {
   enum class Kind { kReadFile, kWriteFile, kPipe, kInherited };
   Kind kind = Kind::kPipe;
   fs::path path;
+  // A pipe whose end in the child is non-blocking (O_NONBLOCK), as a program that started
+  // it may leave it; POSIX systems only.
+  bool nonblocking = false;
 };
 
 [[nodiscard]] inline Stream ReadingFrom(const fs::path& path) {
@@ -179,6 +182,7 @@ struct Stream {
   return {Stream::Kind::kWriteFile, path};
 }
 [[nodiscard]] inline Stream ThroughPipe() { return {Stream::Kind::kPipe, {}}; }
+[[nodiscard]] inline Stream ThroughNonBlockingPipe() { return {Stream::Kind::kPipe, {}, true}; }
 [[nodiscard]] inline Stream Inherited() { return {Stream::Kind::kInherited, {}}; }
 
 // Child::Wait()'s answer for a child that Kill() ended, on either system.
@@ -406,9 +410,13 @@ class Child {
           break;
         }
         const bool to_child = i == 0;
+        const int child_end = to_child ? ends[0] : ends[1];
+        // The flag belongs to the open pipe end, which the child's copy shares.
+        if (stream.nonblocking)
+          ::fcntl(child_end, F_SETFL, ::fcntl(child_end, F_GETFL) | O_NONBLOCK);
         // dup2 in the child clears close-on-exec on the copy it makes.
-        ::posix_spawn_file_actions_adddup2(&actions, to_child ? ends[0] : ends[1], fd);
-        child_ends.push_back(to_child ? ends[0] : ends[1]);
+        ::posix_spawn_file_actions_adddup2(&actions, child_end, fd);
+        child_ends.push_back(child_end);
         (to_child ? input_ : output_) = to_child ? ends[1] : ends[0];
       }
     }

@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <unistd.h>
+
+#include <cerrno>
 #include <clocale>
+#include <csignal>
+#include <cstring>
 #endif
 
 #include <array>
@@ -21,8 +26,11 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/tsv.h"
 #include "entry/entry.h"
 #include "kwotomat/kwotomat.h"
@@ -170,6 +178,8 @@ TEST_P(CommandTable, AnswersAndExitStatus) {
     EXPECT_THAT(outcome.err, HasSubstr(c.err_part));
   }
   EXPECT_FALSE(HasControlBytesBesidesLf(outcome.err)) << outcome;
+  EXPECT_TRUE(IsValidUtf8(outcome.err)) << outcome;
+  EXPECT_TRUE(IsValidUtf8(outcome.out)) << outcome;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -267,6 +277,76 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{{"5", "-d"}, "", 2, "", "slownie: opcja „-d” wymaga wartości"},
                     CommandCase{{"-d", ";", "5"}, "", 2, "", "a nie „;”"},
                     CommandCase{{"--tsv=1"}, "5\n", 2, "", "„--tsv” nie przyjmuje wartości"}));
+
+// Input reaches messages and --tsv fields with whatever a terminal would act on escaped:
+// control characters, C1 controls (U+009B is CSI), line separators, bidirectional
+// controls (U+202E would show "12,50" turned around) and malformed UTF-8.
+INSTANTIATE_TEST_SUITE_P(
+    Escaping, CommandTable,
+    testing::Values(
+        CommandCase{{"12\u202E,50", "5\u2028"},
+                    "",
+                    1,
+                    "\n\n",
+                    "slownie: argument 1: „12\\u{202e},50” nie jest kwotą: niedozwolony znak "
+                    "„\\u{202e}”\n"
+                    "slownie: argument 2: „5\\u{2028}” nie jest kwotą: niedozwolony znak "
+                    "„\\u{2028}”\n"},
+        // The reason comes escaped already; as a field, its backslash is doubled.
+        CommandCase{
+            {"--tsv"},
+            "\u009B31m5\n\u2066-7\u2069\n5\xC5\n",
+            1,
+            "\\u{9b}31m5\t\\u{9b}31m5\t0\tniedozwolony znak „\\\\u{9b}”\n"
+            "\\u{2066}-7\\u{2069}\t\\u{2066}-7\\u{2069}\t0\tniedozwolony znak „\\\\u{2066}”\n"
+            "5\\xc5\t5\\xc5\t0\tniedozwolony znak „\\\\xc5”\n",
+            "slownie: wiersz 1: „\\u{9b}31m5” nie jest kwotą: niedozwolony znak „\\u{9b}”\n"
+            "slownie: wiersz 2: „\\u{2066}-7\\u{2069}” nie jest kwotą: niedozwolony znak "
+            "„\\u{2066}”\n"
+            "slownie: wiersz 3: „5\\xc5” nie jest kwotą: niedozwolony znak „\\xc5”\n"},
+        // The lenient reading drops the characters, but its message quotes the entry.
+        CommandCase{{"--lenient", "-d,", "--tsv"},
+                    "\u202E05,21\n\u200Fabc\xFF\n",
+                    1,
+                    "\\u{202e}05,21\t\\u{202e}05,21\t1\tpięć złotych i dwadzieścia jeden groszy\n"
+                    "\\u{200f}abc\\xff\t\\u{200f}abc\\xff\t0\t" +
+                        kPrompt + "\n",
+                    "slownie: wiersz 2: „\\u{200f}abc\\xff” nie jest kwotą\n"},
+        CommandCase{{"--detect-currency", "5 \u202EUSD"},
+                    "",
+                    1,
+                    "\n",
+                    "slownie: argument 1: „5 \\u{202e}USD” nie jest kwotą: niedozwolony znak "
+                    "„\\u{202e}”\n"},
+        // Words that are no amount are named escaped, in the message and in the field.
+        CommandCase{{"--parse"},
+                    "dwa \u202Ezłote\n",
+                    1,
+                    "\n",
+                    "slownie: wiersz 1: „dwa \\u{202e}złote” nie jest kwotą słownie: "
+                    "„\\u{202e}złote” nie jest słowem kwoty (słowo 2, bajt 4)\n"},
+        CommandCase{
+            {"--parse", "--tsv"},
+            "dwa\u0085złote\n",
+            1,
+            "dwa\\u{85}złote\t\t0\t„dwa\\\\u{85}złote” nie jest słowem kwoty (słowo 1, bajt 0)\n",
+            "slownie: wiersz 1: „dwa\\u{85}złote” nie jest kwotą słownie: „dwa\\u{85}złote” nie "
+            "jest słowem kwoty (słowo 1, bajt 0)\n"},
+        CommandCase{{"--check"},
+                    "5\u2067\tpięć złotych\n5\u009B pięć złotych\n",
+                    1,
+                    "\n\n",
+                    "slownie: wiersz 1: kwota cyframi: niedozwolony znak „\\u{2067}”\n"
+                    "slownie: wiersz 2: „5\\u{9b} pięć złotych”: brak tabulatora między kwotą a "
+                    "słowami\n"},
+        // An option's name and value.
+        CommandCase{{"--\u202Etsv", "5"}, "", 2, "", "slownie: nieznana opcja „--\\u{202e}tsv”\n"},
+        CommandCase{{"-c", "EUR\u009B2J"},
+                    "",
+                    2,
+                    "",
+                    "slownie: nieznana waluta „EUR\\u{9b}2J”; do wyboru: PLN, EUR, USD, GBP, CHF, "
+                    "CZK\n"}));
 
 // Long options shortened as getopt_long takes them: any prefix that begins no other.
 INSTANTIATE_TEST_SUITE_P(
@@ -612,6 +692,21 @@ TEST_F(SlownieTest, StrictRuleIsTheSameInEveryLocale) {
   }
 }
 
+// Help and version, wherever they stand, win over a command line that is wrong otherwise.
+TEST_F(SlownieTest, HelpAndVersionWinOverUsageErrors) {
+  const std::string help(HelpText());
+  for (const auto& [args, out] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"-h", "-c", "XYZ"}, help},
+           {{"-c", "XYZ", "-h"}, help},
+           {{"--bogus", "--he"}, help},
+           {{"-x", "--version", "--help", "-d"}, VersionText()}}) {
+    const Outcome outcome = Run(args, "");
+    EXPECT_EQ(outcome.status, 0) << outcome;
+    EXPECT_EQ(outcome.out, out) << outcome;
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
 TEST_F(SlownieTest, HelpAndVersion) {
   const Outcome help = Run({"--help"}, "");
   EXPECT_EQ(help.status, 0) << help;
@@ -793,6 +888,81 @@ TEST_F(SlownieTest, AnswersEachLineBeforeTheNextArrives) {
   EXPECT_EQ(ReadFile(err), "slownie: wiersz 2: „abc” nie jest kwotą: niedozwolony znak „a”\n");
 }
 
+#ifndef _WIN32
+// Many amounts, one a line, and the answers slownie gives to them.
+struct ManyLines {
+  std::string input;
+  std::string answers;
+};
+
+[[nodiscard]] ManyLines MakeManyLines(int count) {
+  ManyLines lines;
+  for (int i = 0; i < count; ++i) {
+    const auto whole = static_cast<std::uint64_t>(i) * 7919;
+    lines.input += std::to_string(whole) + "\n";
+    AppendPhrase(whole, 0, SpellOptions{}, lines.answers);
+    lines.answers += "\n";
+  }
+  return lines;
+}
+
+constexpr int kManyLines = 200000;
+
+// A program that starts slownie may leave a pipe non-blocking; slownie waits for a full
+// pipe to drain instead of giving up, however slowly the other end reads.
+TEST_F(SlownieTest, WaitsForANonBlockingOutputToTakeMore) {
+  const ManyLines lines = MakeManyLines(kManyLines);
+  const fs::path in = dir_ / "in";
+  const fs::path err = dir_ / "err";
+  WriteFile(in, lines.input);
+  test::Child slownie(
+      kSlownie, {}, Environment("C"),
+      {test::ReadingFrom(in), test::ThroughNonBlockingPipe(), test::WritingTo(err)});
+  ASSERT_EQ(slownie.failure(), "");
+  std::string out;
+  std::array<char, 16 * 1024> buffer{};
+  for (;;) {
+    const ssize_t got = ::read(slownie.output(), buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    ASSERT_GE(got, 0) << std::strerror(errno);
+    if (got == 0) break;
+    out.append(buffer.data(), static_cast<std::size_t>(got));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(slownie.Wait(), 0);
+  EXPECT_EQ(ReadFile(err), "");
+  EXPECT_EQ(Lines(out).size(), static_cast<std::size_t>(kManyLines));
+  EXPECT_TRUE(out == lines.answers)
+      << out.size() << " bytes, " << lines.answers.size() << " expected";
+}
+
+// The same for an input that has nothing to read yet, written in small pieces with pauses.
+TEST_F(SlownieTest, WaitsForANonBlockingInputToHaveMore) {
+  // A slownie that gave up would close the pipe under the writes.
+  std::signal(SIGPIPE, SIG_IGN);
+  const ManyLines lines = MakeManyLines(kManyLines);
+  const fs::path out = dir_ / "out";
+  const fs::path err = dir_ / "err";
+  test::Child slownie(kSlownie, {}, Environment("C"),
+                      {test::ThroughNonBlockingPipe(), test::WritingTo(out), test::WritingTo(err)});
+  ASSERT_EQ(slownie.failure(), "");
+  constexpr std::size_t kPieceBytes = 2000;
+  for (std::string_view rest = lines.input; !rest.empty();) {
+    const std::string_view piece = rest.substr(0, kPieceBytes);
+    if (!test::WriteToPipe(slownie.input(), piece)) break;
+    rest.remove_prefix(piece.size());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  slownie.CloseInput();
+  EXPECT_EQ(slownie.Wait(), 0);
+  EXPECT_EQ(ReadFile(err), "");
+  const std::string answers = ReadFile(out);
+  EXPECT_EQ(Lines(answers).size(), static_cast<std::size_t>(kManyLines));
+  EXPECT_TRUE(answers == lines.answers)
+      << answers.size() << " bytes, " << lines.answers.size() << " expected";
+}
+#endif
+
 // An entry built from what the entry pipeline treats differently: digits, both
 // separators, signs, blanks inside numbers, letters, emoji, backslashes and control bytes.
 [[nodiscard]] std::string RandomEntry(std::mt19937& gen) {
@@ -811,11 +981,12 @@ TEST_F(SlownieTest, AnswersEachLineBeforeTheNextArrives) {
                                                   "1.234,56",
                                                   "1,234.56"};
   static const std::vector<std::string> kPieces = {
-      "0",     "5",        "12",           "999",      "1000000", "0000", ",",
-      ".",     ",,",       "..",           "-",        "--",      "+",    " ",
-      "\t",    "\xC2\xA0", "\xE2\x80\xAF", "ż",        "ł",       "ó",    "zł",
-      "PLN",   "abc",      "e5",           "😀",        "💰",       "\\",   "\\t",
-      "\\x41", "\r",       "\0"s,          "\x1b[31m", "\x7f"};
+      "0",     "5",        "12",           "999",      "1000000", "0000",   ",",
+      ".",     ",,",       "..",           "-",        "--",      "+",      " ",
+      "\t",    "\xC2\xA0", "\xE2\x80\xAF", "ż",        "ł",       "ó",      "zł",
+      "PLN",   "abc",      "e5",           "😀",        "💰",       "\\",     "\\t",
+      "\\x41", "\r",       "\0"s,          "\x1b[31m", "\x7f",    "\u009B", "\u202E",
+      "\u2028"};
   const auto pick = [&gen](std::size_t n) { return static_cast<std::size_t>(gen() % n); };
   switch (pick(8)) {
     case 0:
@@ -925,6 +1096,8 @@ TEST_F(SlownieTest, RandomStreamGivesOneCleanRecordPerLine) {
     EXPECT_LT(invalid, entries.size());
     EXPECT_EQ(Lines(outcome.err).size(), invalid);
     EXPECT_FALSE(HasControlBytesBesidesLf(outcome.err));
+    EXPECT_TRUE(IsValidUtf8(outcome.err));
+    EXPECT_TRUE(IsValidUtf8(outcome.out));
     EXPECT_EQ(outcome.status, 1);
   }
 }

@@ -1,5 +1,5 @@
-// The general text helpers: trimming, ASCII case, \xHH escapes, characters as code points,
-// cutting UTF-8 at a byte limit, and ISO 8859-1 to and from UTF-8.
+// The general text helpers: trimming, ASCII case, \xHH escapes, printable text, characters
+// as code points, cutting UTF-8 at a byte limit, and ISO 8859-1 to and from UTF-8.
 #include "text/text.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +77,59 @@ TEST(AppendHexEscape, TwoLowerCaseDigitsAfterWhatIsThere) {
     EXPECT_EQ(out, "a"s + expected) << byte;
   }
 }
+
+struct PrintableCase {
+  std::string text;
+  std::string printable;
+};
+
+std::ostream& operator<<(std::ostream& os, const PrintableCase& c) {
+  return os << testing::PrintToString(c.text);
+}
+
+class PrintableTable : public testing::TestWithParam<PrintableCase> {};
+
+TEST_P(PrintableTable, EscapesWhatATerminalWouldActOn) {
+  const PrintableCase& c = GetParam();
+  EXPECT_EQ(Printable(c.text), c.printable);
+  std::string out = "ab";
+  AppendPrintable(c.text, out);
+  EXPECT_EQ(out, "ab" + c.printable);
+  // What it gives is printable already.
+  EXPECT_EQ(Printable(c.printable), c.printable);
+  EXPECT_TRUE(IsValidUtf8(c.printable));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, PrintableTable,
+    testing::Values(
+        PrintableCase{"", ""},
+        // Polish letters, the quotes of a message, blanks of every kind, a backslash and the
+        // printable ends of ASCII and of Unicode stay.
+        PrintableCase{"„żółć” 1\u00A0234\u202F5 ~\\ 😀", "„żółć” 1\u00A0234\u202F5 ~\\ 😀"},
+        PrintableCase{"\u00A0\u00FF\u200D\u2030\u206A\U0010FFFD",
+                      "\u00A0\u00FF\u200D\u2030\u206A\U0010FFFD"},
+        // C0 controls and DEL as bytes.
+        PrintableCase{"a\0b\t\r\n\x1b[2J\x7f"s, "a\\x00b\\x09\\x0d\\x0a\\x1b[2J\\x7f"},
+        // C1 controls, CSI among them, the separators and the bidirectional controls as
+        // code points.
+        PrintableCase{"\u0080\u009B31m\u009F", "\\u{80}\\u{9b}31m\\u{9f}"},
+        PrintableCase{"1\u20282\u20293", "1\\u{2028}2\\u{2029}3"},
+        PrintableCase{"\u061C\u200E\u200F", "\\u{61c}\\u{200e}\\u{200f}"},
+        PrintableCase{"\u202A\u202B\u202C\u202D\u202E",
+                      "\\u{202a}\\u{202b}\\u{202c}\\u{202d}\\u{202e}"},
+        PrintableCase{"\u2066\u2067\u2068\u2069", "\\u{2066}\\u{2067}\\u{2068}\\u{2069}"},
+        PrintableCase{"\u202Egpj.exe", "\\u{202e}gpj.exe"},
+        // Every byte of malformed UTF-8 alone: a stray continuation byte, a lead byte cut
+        // short, an overlong form, a surrogate, a value past U+10FFFF.
+        PrintableCase{"\x80"
+                      "a\xC5",
+                      "\\x80a\\xc5"},
+        PrintableCase{"\xE2\x80", "\\xe2\\x80"}, PrintableCase{"\xC0\xAF", "\\xc0\\xaf"},
+        PrintableCase{"\xED\xA0\x80", "\\xed\\xa0\\x80"},
+        PrintableCase{"\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+        // The C1 control's bytes alone are malformed, not a control.
+        PrintableCase{"\xC2", "\\xc2"}, PrintableCase{"\x9B", "\\x9b"}));
 
 TEST(Characters, AreCodePoints) {
   EXPECT_EQ(FirstChars("żółw", 2), "żó");

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "text/text.h"
+
 namespace kwotomat::cli {
 namespace {
 
@@ -43,9 +45,16 @@ INSTANTIATE_TEST_SUITE_P(
                     EscapeCase{" ~", " ~"},
                     // Text that only looks like an escape gets its backslash doubled.
                     EscapeCase{"\\x41\\t", "\\\\x41\\\\t"},
-                    // UTF-8 and malformed bytes above 127 stay as they are.
+                    // UTF-8 stays as it is, a no-break space too.
                     EscapeCase{"żółć \xC2\xA0😀", "żółć \xC2\xA0😀"},
-                    EscapeCase{"\x80\xC5\xFF", "\x80\xC5\xFF"}));
+                    // Malformed bytes are written one by one.
+                    EscapeCase{"\x80\xC5\xFF", "\\x80\\xc5\\xff"},
+                    EscapeCase{"ab\xE2\x80\t", "ab\\xe2\\x80\\t"},
+                    // C1 controls, the separators and the bidirectional controls, which a
+                    // terminal acts on or which turn the rest of the line around.
+                    EscapeCase{"\u009B2J\u0085", "\\u{9b}2J\\u{85}"},
+                    EscapeCase{"\u202E5,21\u2066\u2028", "\\u{202e}5,21\\u{2066}\\u{2028}"},
+                    EscapeCase{"\\\u200F\\", "\\\\\\u{200f}\\\\"}));
 
 class UnescapeFieldRejects : public testing::TestWithParam<std::string> {};
 
@@ -55,15 +64,23 @@ TEST_P(UnescapeFieldRejects, WhatEscapeFieldNeverWrites) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnescapeFieldRejects,
                          testing::Values("\\", "ab\\", "\\n", "\\0", "\\X41", "\\x", "\\x4",
-                                         "\\x4g", "\\xg4", "a\tb", "a\rb", "a\nb", "\0"s, "\x7f"));
+                                         "\\x4g", "\\xg4", "a\tb", "a\rb", "a\nb", "\0"s, "\x7f",
+                                         // Raw characters that a field writes as escapes.
+                                         "\x80", "a\xC5", "\u009B", "\u202E", "\u2029",
+                                         // A "\u" escape that names no code point.
+                                         "\\u41", "\\u{}", "\\u{41", "\\U{41}", "\\u{4g}",
+                                         "\\u{1000000}", "\\u{110000}", "\\u{d800}"));
 
 TEST(UnescapeField, TakesAnyHexEscapeInEitherCase) {
   EXPECT_EQ(UnescapeField("\\x4A\\x4a"), "JJ");
   EXPECT_EQ(UnescapeField("\\x09\\x5C\\xff"), "\t\\\xff");
+  EXPECT_EQ(UnescapeField("\\u{202E}\\u{41}\\u{0000e9}\\u{1f600}\\u{10FFFF}"),
+            "\u202E"
+            "A\u00E9\U0001F600\U0010FFFF");
 }
 
-// Every byte value alone, then random byte strings: the field never holds a control byte
-// and always unescapes to the text it came from.
+// Every byte value alone, then random byte strings: the field never holds a control byte,
+// is well-formed UTF-8 and always unescapes to the text it came from.
 TEST(EscapeField, RoundTripsAnyBytes) {
   std::vector<std::string> texts;
   for (int byte = 0; byte < 256; ++byte) texts.emplace_back(1, static_cast<char>(byte));
@@ -79,6 +96,7 @@ TEST(EscapeField, RoundTripsAnyBytes) {
       const auto byte = static_cast<unsigned char>(c);
       ASSERT_TRUE(byte >= 32 && byte != 127) << "field \"" << field << "\"";
     }
+    ASSERT_TRUE(IsValidUtf8(field)) << "field \"" << field << "\"";
     ASSERT_EQ(UnescapeField(field), text) << "field \"" << field << "\"";
   }
 }

@@ -1,6 +1,7 @@
 #include "text/text.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kwotomat {
 
@@ -17,7 +18,68 @@ namespace {
   return 1;
 }
 
+// The code point of the well-formed sequence of `length` bytes (1 to 4) at the text's start.
+[[nodiscard]] char32_t CodePoint(std::string_view text, std::size_t length) {
+  constexpr std::array<unsigned char, 5> kLeadBits = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  auto code = static_cast<char32_t>(static_cast<unsigned char>(text[0]) & kLeadBits[length]);
+  for (std::size_t i = 1; i < length; ++i) {
+    code = (code << 6) | static_cast<char32_t>(static_cast<unsigned char>(text[i]) & 0x3Fu);
+  }
+  return code;
+}
+
+// The characters beyond ASCII that Printable writes as an escape: they are invisible, yet
+// move the cursor, end a line or turn the text that follows around.
+[[nodiscard]] constexpr bool IsMisleading(char32_t code) {
+  return (code >= 0x80 && code <= 0x9F) || code == 0x061C || code == 0x200E || code == 0x200F ||
+         (code >= 0x2028 && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+void AppendCodePointEscape(char32_t code, std::string& out) {
+  constexpr std::string_view kHexDigits = "0123456789abcdef";
+  out += "\\u{";
+  int shift = 20;
+  while (shift > 0 && (code >> shift) == 0) shift -= 4;
+  for (; shift >= 0; shift -= 4) out += kHexDigits[(code >> shift) & 0x0F];
+  out += '}';
+}
+
 }  // namespace
+
+std::string Printable(std::string_view text) {
+  std::string printable;
+  printable.reserve(text.size());
+  AppendPrintable(text, printable);
+  return printable;
+}
+
+void AppendPrintable(std::string_view text, std::string& out) {
+  // Runs of characters that stay, nearly all of any text, are copied whole.
+  std::size_t plain = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      ++pos;
+      continue;
+    }
+    const std::size_t length = CharLength(text, pos);
+    const bool escaped_byte = length == 1;
+    const char32_t code = escaped_byte ? 0 : CodePoint(text.substr(pos), length);
+    if (!escaped_byte && !IsMisleading(code)) {
+      pos += length;
+      continue;
+    }
+    out += text.substr(plain, pos - plain);
+    if (escaped_byte) {
+      AppendHexEscape(byte, out);
+    } else {
+      AppendCodePointEscape(code, out);
+    }
+    pos += length;
+    plain = pos;
+  }
+  out += text.substr(plain);
+}
 
 std::string_view TrimView(std::string_view text) {
   std::size_t begin = 0;

@@ -41,6 +41,20 @@ namespace kwotomat {
 // Appends the byte written "\xHH", with two lower-case hex digits: 0x1B gives "\x1b".
 void AppendHexEscape(unsigned char byte, std::string& out);
 
+// The text as it may go into a message or a field that a person reads in a terminal: a
+// C0 control or DEL as "\xHH", and so every byte that starts no well-formed UTF-8
+// sequence; a C1 control (U+0080 to U+009F: a terminal may read U+009B as the start of a
+// control sequence), a line or paragraph separator (U+2028, U+2029) and a bidirectional
+// control (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069), which would reorder
+// or hide what follows, as "\u{…}", the code point in lower-case hex ("\u{9b}",
+// "\u{202e}"). Every other character, a backslash, a no-break space and Polish letters
+// included, stays as it is, so the result is well-formed UTF-8 and the function leaves its
+// own result unchanged.
+[[nodiscard]] std::string Printable(std::string_view text);
+
+// Appends Printable(text) to `out`, for a caller that builds a longer text.
+void AppendPrintable(std::string_view text, std::string& out);
+
 // The number of bytes of the character that starts at `pos` (1 to 4); 1 for a byte that
 // does not begin a well-formed UTF-8 sequence. `pos` must be inside the text.
 [[nodiscard]] std::size_t CharLength(std::string_view text, std::size_t pos);
