@@ -2,6 +2,7 @@
 #include "settings/file.h"
 
 #include <string>
+#include <utility>
 
 #include "settings/settings.h"
 #include "text/text.h"
@@ -20,6 +21,8 @@ class SettingsErrorCategoryImpl final : public std::error_category {
         return "Plik jest za duży (ponad " + std::to_string(kMaxSettingsBytes / 1024) + " KiB)";
       case SettingsError::kNotRegularFile:
         return "Obiekt o tej nazwie nie jest zwykłym plikiem";
+      case SettingsError::kOtherUsersFile:
+        return "Plik należy do innego użytkownika";
     }
     return "Nieznany błąd pliku ustawień " + std::to_string(value);
   }
@@ -35,6 +38,12 @@ const std::error_category& SettingsErrorCategory() {
 std::error_code make_error_code(SettingsError error) {
   return {static_cast<int>(error), SettingsErrorCategory()};
 }
+
+OtherUsersFileError::OtherUsersFileError(UserId owner, std::string owner_name,
+                                         const std::string& what)
+    : std::system_error(SettingsError::kOtherUsersFile, what),
+      owner_(owner),
+      owner_name_(std::move(owner_name)) {}
 
 namespace settings_file {
 
@@ -61,6 +70,12 @@ void ThrowSaveError(std::error_code reason, std::string_view path, std::string_v
   throw std::system_error(reason, Describe("cannot save", path, step));
 }
 
+void ThrowOtherUsersFile(UserId owner, std::string owner_name, std::string_view path, bool saving) {
+  throw OtherUsersFileError(
+      owner, std::move(owner_name),
+      Describe(saving ? "cannot save" : "cannot read", path, "checking the owner"));
+}
+
 bool IsTemporaryNameFor(std::string_view name, std::string_view file_name) {
   if (name.size() != file_name.size() + 2 + kTemporaryNameRandomChars) return false;
   if (name.front() != '.' || name.substr(1, file_name.size()) != file_name ||
@@ -82,6 +97,6 @@ std::string SettingsPathIn(const std::filesystem::path& directory) {
   return settings_file::Utf8FromPath(directory / settings_file::PathFromUtf8(kSettingsFileName));
 }
 
-std::string DefaultSettingsPath() { return SettingsPathIn(std::filesystem::current_path()); }
+std::string DefaultSettingsPath() { return SettingsPathIn(settings_file::WorkingFolder()); }
 
 }  // namespace kwotomat

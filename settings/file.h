@@ -11,6 +11,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "settings/settings.h"
+
 namespace kwotomat::settings_file {
 
 // The bytes of the file at `path`; nullopt when nothing exists at the name. Throws
@@ -49,6 +51,9 @@ inline constexpr std::string_view kTemporaryNameLetters =
 // `file_name` (both without a folder).
 [[nodiscard]] bool IsTemporaryNameFor(std::string_view name, std::string_view file_name);
 
+// The current working directory; see DefaultSettingsPath for a deleted one.
+[[nodiscard]] std::filesystem::path WorkingFolder();
+
 // Paths are UTF-8 text in the settings API, whatever the platform's own encoding.
 [[nodiscard]] std::filesystem::path PathFromUtf8(std::string_view text);
 [[nodiscard]] std::string Utf8FromPath(const std::filesystem::path& path);
@@ -60,5 +65,9 @@ inline constexpr std::string_view kTemporaryNameLetters =
                                  std::string_view step);
 [[noreturn]] void ThrowSaveError(std::error_code reason, std::string_view path,
                                  std::string_view step);
+// Throw OtherUsersFileError for `path`, a file of `owner`, with the message of the above
+// ("cannot read..." when `saving` is false), its step "checking the owner".
+[[noreturn]] void ThrowOtherUsersFile(UserId owner, std::string owner_name, std::string_view path,
+                                      bool saving);
 
 }  // namespace kwotomat::settings_file

@@ -1,6 +1,7 @@
 // The settings file on POSIX systems.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "io/errno_text.h"
 #include "io/fd.h"
@@ -61,6 +63,35 @@ void CheckKindAndSize(const struct stat& info, std::string_view path) {
   }
 }
 
+// The user name of `user`; empty when the system has none for the id.
+[[nodiscard]] std::string UserName(uid_t user) {
+  std::vector<char> buffer(1024);
+  for (;;) {
+    passwd entry{};
+    passwd* found = nullptr;
+    const int error = ::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found);
+    if (error == ERANGE && buffer.size() < (std::size_t{1} << 20)) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    return error == 0 && found != nullptr && found->pw_name != nullptr ? found->pw_name : "";
+  }
+}
+
+// Refuses a file, or a name, that is not ours by IsOwnSettingsFile.
+void CheckOwner(const struct stat& info, std::string_view path, bool saving) {
+  if (IsOwnSettingsFile(info.st_uid, ::geteuid())) return;
+  ThrowOtherUsersFile(info.st_uid, UserName(info.st_uid), path, saving);
+}
+
+// True when the folder that `path` names its file in does not exist (any more): the name
+// is missing for good, not just the file.
+[[nodiscard]] bool FolderIsGone(const std::string& path) {
+  const fs::path folder = PathFromUtf8(path).parent_path();
+  struct stat info {};
+  return !folder.empty() && ::stat(folder.c_str(), &info) != 0 && errno == ENOENT;
+}
+
 [[nodiscard]] std::chrono::system_clock::time_point ModificationTime(const struct stat& info) {
   const auto since_epoch =
       std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
@@ -74,15 +105,36 @@ fs::path PathFromUtf8(std::string_view text) { return fs::path(std::string(text)
 
 std::string Utf8FromPath(const fs::path& path) { return path.string(); }
 
+fs::path WorkingFolder() {
+  std::error_code error;
+  fs::path folder = fs::current_path(error);
+  if (!error) return folder;
+  // getcwd refuses a folder that has been deleted; Linux still names it, marked as gone,
+  // as the link /proc/self/cwd. That is the folder the program was started or placed in.
+  if (error == std::errc::no_such_file_or_directory) {
+    constexpr std::string_view kGoneMark = " (deleted)";
+    std::error_code link_error;
+    const std::string named = fs::read_symlink("/proc/self/cwd", link_error).string();
+    if (!link_error && named.starts_with('/') && named.ends_with(kGoneMark)) {
+      return named.substr(0, named.size() - kGoneMark.size());
+    }
+  }
+  throw fs::filesystem_error("cannot name the working folder", error);
+}
+
 std::optional<std::string> ReadFileBytes(const std::string& path) {
   // Looked at before opening, because opening a device can act on it (a tape rewinds).
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     const int error = errno;
+    if (error == ENOENT && FolderIsGone(path)) {
+      ThrowLoadError(io::ErrnoCode(error), path, "checking the folder");
+    }
     if (error == ENOENT || error == ENOTDIR) return std::nullopt;
     ThrowLoadError(io::ErrnoCode(error), path, "checking");
   }
   CheckKindAndSize(info, path);
+  CheckOwner(info, path, false);
   // Non-blocking, so that a FIFO put at the name since the check does not wait for a writer.
   Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.get() < 0) {
@@ -93,6 +145,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
   // Again on what was opened, which may not be what was checked.
   if (::fstat(file.get(), &info) != 0) ThrowLoadError(io::ErrnoCode(errno), path, "checking");
   CheckKindAndSize(info, path);
+  CheckOwner(info, path, false);
   // The size can be out of date (the file grows) or say nothing (0 for kernel files), so the
   // read stops at the bound whatever it said, and one byte past it means too large.
   std::string bytes(kMaxSettingsBytes, '\0');
@@ -115,6 +168,13 @@ void WriteReadOnlyFile(const std::string& path, std::string_view content) {
   if (!target.has_filename()) {
     ThrowSaveError(io::ErrnoCode(EISDIR), path, "the path names a folder");
   }
+  // Another user's entry at the name (a file, or a link of theirs) is theirs to keep: the
+  // rename below would delete it. Only the entry counts, since the rename never writes
+  // into what a link leads to. An entry swapped in after this check, in a folder both may
+  // write to, would still be replaced, but never written into; in a sticky folder such as
+  // /tmp the system refuses that rename itself.
+  struct stat entry {};
+  if (::lstat(target.c_str(), &entry) == 0) CheckOwner(entry, path, true);
   // Beside the target, so that the final rename stays within one file system.
   // Built by appending: GCC 12 at -O3 sees a false overlap in the chain of operator+.
   std::string temporary_name = ".";

@@ -269,11 +269,22 @@ std::string Utf8FromPath(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
+// Windows does not delete a folder that a process is in.
+fs::path WorkingFolder() { return fs::current_path(); }
+
 std::optional<std::string> ReadFileBytes(const std::string& path) {
   const fs::path file_path = PathFromUtf8(path);
   std::error_code error;
   const fs::file_status status = fs::status(file_path, error);
-  if (status.type() == fs::file_type::not_found) return std::nullopt;
+  if (status.type() == fs::file_type::not_found) {
+    // A missing folder is missing for good, not just the file.
+    std::error_code folder_error;
+    if (file_path.has_parent_path() &&
+        fs::status(file_path.parent_path(), folder_error).type() == fs::file_type::not_found) {
+      ThrowLoadError(io::ErrnoCode(ENOENT), path, "checking the folder");
+    }
+    return std::nullopt;
+  }
   if (error) ThrowLoadError(error, path, "checking");
   if (!fs::is_regular_file(status)) {
     ThrowLoadError(SettingsError::kNotRegularFile, path, "checking");

@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <system_error>
@@ -45,8 +46,14 @@ SettingsStore& ProcessStore() {
 
 }  // namespace
 
+bool IsSettingsText(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) {
+    return (c >= ' ' && c <= '~') || c == '\t' || c == '\r' || c == '\n';
+  });
+}
+
 SettingsStore SettingsStore::FromBytes(std::string_view bytes) {
-  return SettingsStore(SplitLines(bytes));
+  return SettingsStore(SplitLines(bytes), !IsSettingsText(bytes));
 }
 
 SettingsStore SettingsStore::FromFile(std::string_view path) {
@@ -117,6 +124,8 @@ std::string ReadSetting(std::string_view key, std::string_view default_value) {
 }
 
 bool IsOptionOn(std::string_view key) { return ProcessStore().IsOptionOn(key); }
+
+bool SettingsDamaged() { return ProcessStore().damaged(); }
 
 void SaveSettings(std::string_view path, bool clipboard, bool minimize, bool beep) {
   const std::string trimmed = Trim(path);

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -40,6 +41,7 @@ inline constexpr std::chrono::seconds kStaleTemporaryAge{60};
 enum class SettingsError {
   kTooLarge = 1,    // larger than kMaxSettingsBytes
   kNotRegularFile,  // a folder, a FIFO, a device, a socket
+  kOtherUsersFile,  // owned by another user; see IsOwnSettingsFile
 };
 
 // The category of SettingsError codes. Its messages are Polish, like the system's reasons
@@ -47,6 +49,45 @@ enum class SettingsError {
 // show any code's message() the same way.
 [[nodiscard]] const std::error_category& SettingsErrorCategory();
 [[nodiscard]] std::error_code make_error_code(SettingsError error);
+
+// A user id, as the system gives a file's owner and the process's effective user.
+using UserId = std::uint32_t;
+inline constexpr UserId kRootUserId = 0;
+
+// True when a settings file owned by `owner` is one that the user `user` may read and obey
+// and may replace by a save: the user's own, and root's, which could change anything of
+// the user's anyway (a file of a system-wide set-up, or one left by "sudo kwotomat").
+// Another user's file is neither: in a folder that others can write to (a shared folder,
+// a sticky one like /tmp) it may have been put there to switch options on behind the
+// user's back, and a save would delete it. The rule of POSIX systems; on Windows, where
+// files made by an elevated program belong to the Administrators group and FAT drives and
+// many shares keep no owner at all, no owner is checked.
+[[nodiscard]] constexpr bool IsOwnSettingsFile(UserId owner, UserId user) {
+  return owner == user || owner == kRootUserId;
+}
+
+// What loading or saving throws for a file that IsOwnSettingsFile refuses; its code is
+// SettingsError::kOtherUsersFile. The owner is told by name where the system has one.
+class OtherUsersFileError : public std::system_error {
+ public:
+  OtherUsersFileError(UserId owner, std::string owner_name, const std::string& what);
+
+  [[nodiscard]] UserId owner() const { return owner_; }
+  // Empty when the system knows no user name for the owner's id.
+  [[nodiscard]] const std::string& owner_name() const { return owner_name_; }
+
+ private:
+  UserId owner_;
+  std::string owner_name_;
+};
+
+// True when `bytes` are text that a settings file of ours can hold: what a save writes (see
+// SaveSettings) and what editing it by hand leaves, that is printable ASCII characters,
+// blanks (space, tab) and line ends (CR, LF). Anything else, a NUL byte, another control
+// character or a byte outside ASCII, was written by no save and by no edit of the lines,
+// so the file is damaged: a NUL byte, for one, ends the text for the lookups, and every
+// line after it is lost.
+[[nodiscard]] bool IsSettingsText(std::string_view bytes);
 
 // The lines of one settings file and the lookups on them.
 class SettingsStore {
@@ -60,10 +101,18 @@ class SettingsStore {
   // The lines of the file at the trimmed path, as FromBytes reads them; no lines when the
   // file is missing (nothing is created). A name that exists but cannot be read as a
   // regular file throws at once: SettingsError::kNotRegularFile for a folder, a FIFO or a
-  // device (none of them is opened), the system's reason for no permission, and
+  // device (none of them is opened), the system's reason for no permission,
   // SettingsError::kTooLarge for a file larger than kMaxSettingsBytes, of which no more
-  // than that bound is ever read, even while the file grows.
+  // than that bound is ever read, even while the file grows, and OtherUsersFileError for a
+  // file of another user (POSIX systems; a symbolic link is followed, and the file it
+  // leads to decides), of which nothing is read. A file whose folder is gone throws the
+  // system's reason for a missing name, since nothing can ever be saved there.
   [[nodiscard]] static SettingsStore FromFile(std::string_view path);
+
+  // True when the bytes it was filled from are not IsSettingsText: some of the file's
+  // options may be lost, and a save made without the user's word would make the loss
+  // final.
+  [[nodiscard]] bool damaged() const { return damaged_; }
 
   // The values of every line that starts with the trimmed key, compared without regard to
   // ASCII case, each value trimmed, in file order, joined by "; ". Empty for an empty key
@@ -80,9 +129,11 @@ class SettingsStore {
   [[nodiscard]] bool IsOptionOn(std::string_view key) const;
 
  private:
-  explicit SettingsStore(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  SettingsStore(std::vector<std::string> lines, bool damaged)
+      : lines_(std::move(lines)), damaged_(damaged) {}
 
   std::vector<std::string> lines_;
+  bool damaged_ = false;
 };
 
 // Empties the process-wide store, then fills it as SettingsStore::FromFile(path) does. When
@@ -105,6 +156,9 @@ bool FreeSettings();
 // The process-wide store's SettingsStore::IsOptionOn.
 [[nodiscard]] bool IsOptionOn(std::string_view key);
 
+// The process-wide store's SettingsStore::damaged.
+[[nodiscard]] bool SettingsDamaged();
+
 // "1" for true, "0" for false.
 [[nodiscard]] constexpr std::string_view BoolToDigit(bool flag) { return flag ? "1" : "0"; }
 
@@ -119,7 +173,9 @@ bool FreeSettings();
 // the path and the step, and leaves the old file as it was and no temporary file behind,
 // except when syncing the folder fails at the very end: the new file is then already in
 // place. A process killed in the middle leaves either file whole, and at most its
-// temporary file, which a later save removes once it is stale.
+// temporary file, which a later save removes once it is stale. On POSIX systems a name
+// that another user owns (see IsOwnSettingsFile; the name itself, a symbolic link not
+// followed) is not replaced: OtherUsersFileError, with nothing written.
 void SaveSettings(std::string_view path, bool clipboard, bool minimize, bool beep);
 
 // True when the file at the trimmed path, a symbolic link followed, is a regular file that
@@ -143,8 +199,10 @@ std::size_t RemoveStaleTemporaryFiles(std::string_view settings_path,
 // The settings file's path in `directory`, as UTF-8.
 [[nodiscard]] std::string SettingsPathIn(const std::filesystem::path& directory);
 
-// The settings file's path in the current working directory at the time of the call.
-// Throws std::filesystem::filesystem_error when that directory cannot be read.
+// The settings file's path in the current working directory at the time of the call. A
+// working directory deleted while the program was in it gives the path it had, where the
+// system still keeps that (Linux does), so that messages about the file can name it.
+// Throws std::filesystem::filesystem_error when the directory cannot be named.
 [[nodiscard]] std::string DefaultSettingsPath();
 
 }  // namespace kwotomat

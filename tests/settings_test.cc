@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "settings/file.h"
+#include "tests/as_user.h"
 #include "tests/portable.h"
 
 namespace kwotomat {
@@ -46,6 +47,7 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 constexpr auto kPromptLimit = std::chrono::seconds(5);
+constexpr std::size_t k64KiB = 64 * 1024;
 // What the system puts between a folder and a name in the paths it makes.
 constexpr char kSeparator = static_cast<char>(fs::path::preferred_separator);
 
@@ -137,40 +139,15 @@ class SettingsFile : public testing::Test {
     const group* nogroup = ::getgrnam("nogroup");
     const gid_t gid = nogroup != nullptr ? nogroup->gr_gid : nobody->pw_gid;
     ASSERT_EQ(::chown(dir_.c_str(), uid, gid), 0) << std::strerror(errno);
-    // Whatever is buffered would otherwise be printed by both processes.
-    std::fflush(stdout);
-    std::cout.flush();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0) << std::strerror(errno);
-    if (child == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
-        std::fprintf(stderr, "cannot become nobody: %s\n", std::strerror(errno));
-        ::_exit(kCannotDropPrivileges);
-      }
-      int status = 0;
-      try {
-        body();
-        status = testing::Test::HasFailure() ? 1 : 0;
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "unexpected exception: %s\n", e.what());
-        status = 1;
-      } catch (...) {
-        std::fprintf(stderr, "unexpected exception\n");
-        status = 1;
-      }
-      std::cout.flush();
-      std::fflush(nullptr);
-      // At once: the child must not go on to the fixture's clean-up or the other tests.
-      ::_exit(status);
+    switch (test::RunAsUser(uid, gid, body)) {
+      case test::AsUser::kPassed:
+        break;
+      case test::AsUser::kFailed:
+        ADD_FAILURE() << "the case failed as user nobody, see above";
+        break;
+      case test::AsUser::kCannotBecome:
+        GTEST_SKIP() << "running as root, and cannot become nobody here (see above)";
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child) << std::strerror(errno);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotDropPrivileges) {
-      GTEST_SKIP() << "running as root, and cannot become nobody here (see above)";
-    }
-    const bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    EXPECT_TRUE(passed) << "the case failed as user nobody, see above (wait status " << status
-                        << ")";
   }
 #endif
 
@@ -188,11 +165,6 @@ class SettingsFile : public testing::Test {
   // The settings file in dir_, and its path as the settings API takes it.
   fs::path file_;
   std::string path_;
-
-#ifndef _WIN32
- private:
-  static constexpr int kCannotDropPrivileges = 125;
-#endif
 };
 
 using Names = std::vector<std::string>;
@@ -286,6 +258,68 @@ TEST(BoolToDigit, OnIsOneAndOnlyOneIsOn) {
   }
 }
 
+struct OwnerCase {
+  UserId owner;
+  UserId user;
+  bool own;
+};
+
+std::ostream& operator<<(std::ostream& os, const OwnerCase& c) {
+  return os << "file of " << c.owner << " read by " << c.user;
+}
+
+class OwnSettingsFile : public testing::TestWithParam<OwnerCase> {};
+
+TEST_P(OwnSettingsFile, OnlyTheUsersOwnAndRootsAreObeyedAndReplaced) {
+  const OwnerCase& c = GetParam();
+  EXPECT_EQ(IsOwnSettingsFile(c.owner, c.user), c.own);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, OwnSettingsFile,
+                         testing::Values(OwnerCase{1000, 1000, true}, OwnerCase{0, 1000, true},
+                                         OwnerCase{0, 0, true}, OwnerCase{1001, 1000, false},
+                                         OwnerCase{65534, 1000, false},
+                                         // Root too leaves another user's file alone.
+                                         OwnerCase{1000, 0, false}, OwnerCase{1000, 65534, false}));
+
+struct TextCase {
+  std::string name;
+  std::string bytes;
+  bool ours;
+};
+
+std::ostream& operator<<(std::ostream& os, const TextCase& c) {
+  return os << '"' << Escaped(c.bytes) << '"';
+}
+
+class SettingsText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(SettingsText, SavedAndHandEditedTextIsOursAnyOtherByteIsDamage) {
+  const TextCase& c = GetParam();
+  EXPECT_EQ(IsSettingsText(c.bytes), c.ours);
+  EXPECT_EQ(SettingsStore::FromBytes(c.bytes).damaged(), !c.ours);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, SettingsText,
+    testing::Values(TextCase{"Saved", kThreeKeys, true}, TextCase{"Empty", "", true},
+                    TextCase{"LfAndCrLineEnds", "Clipboard=1\nminimize=1\rBeep=1", true},
+                    TextCase{"HandEditedValuesBlanksAndComment",
+                             " \tMinimize= yes\r\n; sygnal\r\nBeep=\r\nFoo=~!@#$%^&*()\r\n", true},
+                    TextCase{"NulBetweenLines", kNulInside, false},
+                    TextCase{"NulPaddingAfterTheLines", kThreeKeys + std::string(4, '\0'), false},
+                    TextCase{"OtherControlByte",
+                             "Clipboard=1\r\n\x01"
+                             "Beep=1\r\n",
+                             false},
+                    TextCase{"Delete", "Beep=1\x7f\r\n", false},
+                    TextCase{"EndOfFileMark", kThreeKeys + "\x1a", false},
+                    TextCase{"FormFeed", "Beep=1\f", false},
+                    TextCase{"ByteOrderMark", "\xEF\xBB\xBF" + kThreeKeys, false},
+                    TextCase{"PolishLetters", "Beep=1\r\n; sygnał\r\n", false},
+                    TextCase{"NotUtf8", "Beep=\xFF\r\n", false}),
+    [](const testing::TestParamInfo<TextCase>& row) { return row.param.name; });
+
 TEST_F(SettingsFile, MissingFileReadsAllOffAndCreatesNothing) {
   LoadSettings(path_);
   EXPECT_FALSE(IsOptionOn(kClipboardKey));
@@ -305,6 +339,7 @@ TEST_F(SettingsFile, LoadingPassesTheFileBytesThroughUnchanged) {
   EXPECT_TRUE(IsOptionOn(kMinimizeKey));
   // The second Clipboard line lies past the NUL.
   EXPECT_EQ(CollectValues(kClipboardKey), "0");
+  EXPECT_TRUE(SettingsDamaged());
   EXPECT_EQ(SettingsStore::FromFile(path_).ReadSetting(kBeepKey, "0"), "żółw");
 }
 
@@ -335,6 +370,7 @@ TEST_F(SettingsFile, SaveWritesExactLinesReadOnlyAndSavesAgain) {
   EXPECT_FALSE(IsOptionOn(kClipboardKey));
   EXPECT_TRUE(IsOptionOn(kMinimizeKey));
   EXPECT_FALSE(IsOptionOn(kBeepKey));
+  EXPECT_FALSE(SettingsDamaged());
 }
 
 #ifndef _WIN32
@@ -417,6 +453,19 @@ TEST_F(SettingsFile, SaveIntoMissingFolderCreatesNothing) {
   EXPECT_TRUE(Entries().empty());
 }
 
+// A file that is merely missing reads as no lines; a missing folder can never hold one.
+TEST_F(SettingsFile, LoadingFromAMissingFolderThrowsNamingThePath) {
+  const std::string path = test::Utf8(dir_ / "missing" / "kwotomat.ini");
+  try {
+    LoadSettings(path);
+    ADD_FAILURE() << "LoadSettings did not throw";
+  } catch (const std::system_error& e) {
+    EXPECT_NE(std::string(e.what()).find('"' + path + '"'), std::string::npos) << e.what();
+    EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory) << e.what();
+  }
+  EXPECT_TRUE(Entries().empty());
+}
+
 TEST_F(SettingsFile, SaveOverAFolderLeavesItAndNoTemporary) {
   fs::create_directory(file_);
   const std::string message = SaveError(path_);
@@ -444,9 +493,114 @@ TEST_F(SettingsFile, UnreadableFileThrowsNamingThePath) {
     EXPECT_FALSE(SettingsFileIs(path_, false, false, true));
   });
 }
-#endif
 
-constexpr std::size_t k64KiB = 64 * 1024;
+// Whose file is planted in a folder that everyone may write to, as /tmp.
+enum class Planted { kNamedUsers, kUnnamedUsers, kTheirsThroughOurLink, kRoots };
+
+struct PlantedCase {
+  std::string name;
+  Planted planted;
+};
+
+std::ostream& operator<<(std::ostream& os, const PlantedCase& c) { return os << c.name; }
+
+class PlantedFile : public SettingsFile, public testing::WithParamInterface<PlantedCase> {};
+
+// Run as root, the test gives the file away and reads it as a third user, who owns neither
+// it nor the folder. Run as an ordinary user, only root's row can be made (with a file
+// that root owns anyway); the rule itself is OwnSettingsFile's table.
+TEST_P(PlantedFile, AnotherUsersFileIsNeitherObeyedNorReplaced) {
+  const Planted planted = GetParam().planted;
+  if (::geteuid() != 0) {
+    if (planted != Planted::kRoots) {
+      GTEST_SKIP() << "only root can give a file to another user";
+    }
+    for (const char* candidate : {"/etc/passwd", "/etc/hostname"}) {
+      struct stat info {};
+      if (::stat(candidate, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != 0 ||
+          info.st_size > static_cast<off_t>(k64KiB)) {
+        continue;
+      }
+      MakeSymlinkOrSkip(candidate, file_);
+      if (IsSkipped()) return;
+      EXPECT_NO_THROW(LoadSettings(path_));
+      return;
+    }
+    GTEST_SKIP() << "no file of root's to read here";
+  }
+
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr) << "no user \"nobody\" to give the file to";
+  const uid_t unnamed = test::UnnamedUserId(4242);
+  const uid_t reader = test::UnnamedUserId(unnamed + 1);
+  uid_t owner = nobody->pw_uid;
+  std::string owner_name = nobody->pw_name;
+  if (planted == Planted::kUnnamedUsers) {
+    owner = unnamed;
+    owner_name.clear();
+  } else if (planted == Planted::kRoots) {
+    owner = 0;
+  }
+  const std::string all_on = "Clipboard=1\r\nMinimize=1\r\nBeep=1\r\n";
+  const fs::path theirs = planted == Planted::kTheirsThroughOurLink ? dir_ / "theirs.ini" : file_;
+  WriteBytes(theirs, all_on);
+  ASSERT_EQ(::chown(theirs.c_str(), owner, static_cast<gid_t>(-1)), 0) << std::strerror(errno);
+  ASSERT_EQ(::chmod(dir_.c_str(), 01777), 0) << std::strerror(errno);
+
+  const test::AsUser result = test::RunAsUser(reader, reader, [&] {
+    if (planted == Planted::kTheirsThroughOurLink) {
+      ASSERT_TRUE(test::MakeFileSymlink("theirs.ini", file_));
+    }
+    if (planted == Planted::kRoots) {
+      LoadSettings(path_);
+      EXPECT_TRUE(IsOptionOn(kClipboardKey) && IsOptionOn(kMinimizeKey) && IsOptionOn(kBeepKey));
+      return;
+    }
+    try {
+      LoadSettings(path_);
+      ADD_FAILURE() << "LoadSettings read another user's file";
+    } catch (const OtherUsersFileError& e) {
+      EXPECT_EQ(e.code(), SettingsError::kOtherUsersFile);
+      EXPECT_EQ(e.owner(), owner);
+      EXPECT_EQ(e.owner_name(), owner_name);
+      EXPECT_NE(std::string(e.what()).find('"' + path_ + '"'), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(IsOptionOn(kClipboardKey) || IsOptionOn(kMinimizeKey) || IsOptionOn(kBeepKey));
+    EXPECT_FALSE(SettingsFileIs(path_, true, true, true));
+    if (planted == Planted::kTheirsThroughOurLink) {
+      // The link is ours to replace; what it leads to is never written.
+      SaveSettings(path_, false, true, false);
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_)));
+      EXPECT_EQ(ReadBytes(file_), "Clipboard=0\r\nMinimize=1\r\nBeep=0\r\n");
+      return;
+    }
+    try {
+      SaveSettings(path_, false, true, false);
+      ADD_FAILURE() << "SaveSettings replaced another user's file";
+    } catch (const OtherUsersFileError& e) {
+      EXPECT_EQ(e.owner(), owner);
+      EXPECT_NE(std::string(e.what()).find("cannot save"), std::string::npos) << e.what();
+    }
+  });
+  EXPECT_TRUE(result == test::AsUser::kPassed)
+      << "the case failed as user " << reader << ", see above";
+  EXPECT_EQ(ReadBytes(theirs), all_on);
+  struct stat info {};
+  ASSERT_EQ(::lstat(theirs.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, owner);
+  EXPECT_EQ(Entries(), planted == Planted::kTheirsThroughOurLink
+                           ? (Names{"kwotomat.ini", "theirs.ini"})
+                           : kOnlySettings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, PlantedFile,
+    testing::Values(PlantedCase{"NamedUsers", Planted::kNamedUsers},
+                    PlantedCase{"UnnamedUsers", Planted::kUnnamedUsers},
+                    PlantedCase{"TheirsThroughOurLink", Planted::kTheirsThroughOurLink},
+                    PlantedCase{"Roots", Planted::kRoots}),
+    [](const testing::TestParamInfo<PlantedCase>& row) { return row.param.name; });
+#endif
 
 TEST_F(SettingsFile, FileOfExactly64KiBIsReadToItsLastLine) {
   std::string content(k64KiB, ' ');
@@ -840,6 +994,30 @@ TEST_F(SettingsFile, DefaultPathIsInTheWorkingDirectoryAtCallTime) {
   SaveSettings(path, true, true, true);
   EXPECT_EQ(Entries(), kOnlySettings);
 }
+
+#ifndef _WIN32
+// A program started in a folder deleted since (or before it got to look) still names it.
+TEST_F(SettingsFile, DefaultPathNamesADeletedWorkingDirectory) {
+  const fs::path previous = fs::current_path();
+  const fs::path folder = dir_ / "gone";
+  ASSERT_TRUE(fs::create_directory(folder));
+  fs::current_path(folder);
+  const std::string before = DefaultSettingsPath();
+  fs::remove(folder);
+  std::string after;
+  std::string error;
+  try {
+    after = DefaultSettingsPath();
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  fs::current_path(previous);
+
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(after, test::Utf8(folder / "kwotomat.ini"));
+}
+#endif
 
 TEST(SettingsPathIn, AppendsTheFileName) {
   EXPECT_EQ(SettingsPathIn("folder"), "folder"s + kSeparator + "kwotomat.ini");

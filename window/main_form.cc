@@ -1,6 +1,7 @@
 #include "window/main_form.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "entry/entry.h"
@@ -16,6 +17,20 @@ namespace {
 // What went wrong and where. Our own file errors carry Polish reasons; the system's others
 // (std::filesystem, the autostart entry) come in the language the system gives them.
 std::string ErrorReason(const std::exception& error) {
+  if (const auto* other = dynamic_cast<const OtherUsersFileError*>(&error)) {
+    std::string reason(texts::kOwnedByUser);
+    reason += ' ';
+    if (other->owner_name().empty()) {
+      reason += texts::kOwnerUserId;
+      reason += ' ';
+      reason += std::to_string(other->owner());
+    } else {
+      reason += "„";
+      reason += other->owner_name();
+      reason += "”";
+    }
+    return reason;
+  }
   if (const auto* file = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
     const std::u8string path = file->path1().u8string();
     std::string reason = file->code().message();
@@ -49,8 +64,17 @@ void MainForm::FormCreate() {
     settings_path_ = DefaultSettingsPath();
     LoadSettings(settings_path_);
     loaded = true;
+  } catch (const OtherUsersFileError& error) {
+    ReportSettingsError(texts::kOtherUsersSettingsIgnored, error, texts::kOptionsStayOff);
   } catch (const std::exception& error) {
     ReportSettingsError(texts::kCannotReadSettings, error, texts::kOptionsStayOff);
+  }
+  // What can still be read is restored, but the start does not save: that would make final
+  // the loss of whatever the damage hides. The user's first change saves, and repairs it.
+  const bool damaged = loaded && SettingsDamaged();
+  if (damaged) {
+    ReportSettingsProblem(texts::kSettingsDamaged, texts::kSettingsDamagedReason,
+                          texts::kSettingsDamagedKept);
   }
 
   // What earlier runs' interrupted saves left behind goes, even if this run never saves.
@@ -69,7 +93,7 @@ void MainForm::FormCreate() {
   restore(Option::kMinimize, kMinimizeKey);
   restore(Option::kBeep, kBeepKey);
   restoring_ = false;
-  SaveRestoredOptions();
+  if (!damaged) SaveRestoredOptions();
 
   view_.StopTimer(FormTimer::kMinimize);
   if (view_.IsOn(Option::kMinimize)) view_.StartTimer(FormTimer::kMinimize, kMinimizeDelayMs);
@@ -238,6 +262,11 @@ void MainForm::SaveRestoredOptions() {
 
 void MainForm::ReportSettingsError(std::string_view headline, const std::exception& error,
                                    std::string_view consequence) {
+  ReportSettingsProblem(headline, ErrorReason(error), consequence);
+}
+
+void MainForm::ReportSettingsProblem(std::string_view headline, std::string_view reason,
+                                     std::string_view consequence) {
   // Restoring three options in a folder that cannot be written would otherwise greet the
   // user with the same box three times.
   if (creating_) {
@@ -249,7 +278,7 @@ void MainForm::ReportSettingsError(std::string_view headline, const std::excepti
   text += '\n';
   text += settings_path_;
   text += "\n\n";
-  text += ErrorReason(error);
+  text += reason;
   text += '.';
   if (!consequence.empty()) {
     text += '\n';

@@ -123,7 +123,8 @@ class MainForm {
   void TrayStartAtLoginClick(bool on);
   void TrayExitClick();
 
-  // The settings file, fixed at FormCreate.
+  // The settings file, fixed at FormCreate: every message about it names that path, even
+  // once its folder is gone.
   [[nodiscard]] const std::string& SettingsPath() const { return settings_path_; }
 
  private:
@@ -137,6 +138,9 @@ class MainForm {
   // Shows a settings error in a message box; during the start only the first one.
   void ReportSettingsError(std::string_view headline, const std::exception& error,
                            std::string_view consequence);
+  // The same for a reason already in words.
+  void ReportSettingsProblem(std::string_view headline, std::string_view reason,
+                             std::string_view consequence);
   void ShowTrayState();
 
   MainView& view_;

@@ -37,6 +37,17 @@ inline constexpr std::string_view kFocusOnlyNotice =
     "gdy przejdziesz do okna programu Kwotomat.";
 inline constexpr std::string_view kCannotReadSettings = "Nie można odczytać ustawień z pliku";
 inline constexpr std::string_view kCannotSaveSettings = "Nie można zapisać ustawień w pliku";
+inline constexpr std::string_view kOtherUsersSettingsIgnored =
+    "Pominięto plik ustawień innego użytkownika";
+// Followed by the owner's user name in quotes, or by kOwnerUserId and the id.
+inline constexpr std::string_view kOwnedByUser = "Plik należy do użytkownika";
+inline constexpr std::string_view kOwnerUserId = "o identyfikatorze";
+inline constexpr std::string_view kSettingsDamaged = "Plik ustawień jest uszkodzony";
+inline constexpr std::string_view kSettingsDamagedReason =
+    "Zawiera znaki, których program Kwotomat w nim nie zapisuje";
+inline constexpr std::string_view kSettingsDamagedKept =
+    "Przywrócono opcje, które dało się odczytać. Plik zostanie zapisany od nowa przy "
+    "pierwszej zmianie opcji.";
 inline constexpr std::string_view kCannotChangeAutostart =
     "Nie można zmienić uruchamiania programu po zalogowaniu";
 

@@ -5,17 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "entry/entry.h"
 #include "settings/settings.h"
+#include "tests/as_user.h"
 #include "tests/portable.h"
 #include "tests/window/fakes.h"
 #include "titles/titles.h"
@@ -24,9 +34,18 @@ namespace kwotomat {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using test::FakeWindow;
 
 const std::string kPrompt(kEntryPrompt);
+
+// A message box's lines.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 std::string Options(bool clipboard, bool minimize, bool beep) {
   return std::string("Clipboard=") + (clipboard ? "1" : "0") +
@@ -164,6 +183,56 @@ TEST_F(MainFormTest, FileThatSaysWhatWasRestoredIsLeftAlone) {
   }
 }
 
+struct DamageCase {
+  const char* name;
+  std::string file;
+  bool clipboard;
+  bool minimize;
+  bool beep;
+};
+
+std::ostream& operator<<(std::ostream& out, const DamageCase& c) { return out << c.name; }
+
+class DamageTest : public MainFormTest, public ::testing::WithParamInterface<DamageCase> {};
+
+// What was read before the damage is restored and the damage told, but the start leaves
+// the file as it is: only the user's change saves, which repairs it.
+TEST_P(DamageTest, IsToldAndTheFileKeptUntilTheUserChangesAnOption) {
+  const DamageCase& c = GetParam();
+  WriteSettings(c.file);
+  FakeWindow& w = Create();
+  EXPECT_EQ(w.view.IsOn(Option::kClipboard), c.clipboard);
+  EXPECT_EQ(w.view.IsOn(Option::kMinimize), c.minimize);
+  EXPECT_EQ(w.view.IsOn(Option::kBeep), c.beep);
+  EXPECT_EQ(w.watcher.watching(), c.clipboard);
+  ASSERT_EQ(w.view.messages.size(), 1U);
+  EXPECT_EQ(w.view.messages[0].first, Message::kSettingsError);
+  const std::vector<std::string> lines = Lines(w.view.messages[0].second);
+  ASSERT_GE(lines.size(), 2U) << w.view.messages[0].second;
+  EXPECT_EQ(lines[0], "Plik ustawień jest uszkodzony");
+  EXPECT_EQ(lines[1], test::Utf8(settings_));
+  EXPECT_EQ(ReadSettings(), c.file);
+  EXPECT_NE(test::AccessOf(settings_), test::kSavedAccess);
+
+  w.view.Click(Option::kMinimize);
+  EXPECT_EQ(ReadSettings(), Options(c.clipboard, !c.minimize, c.beep));
+  EXPECT_EQ(test::AccessOf(settings_), test::kSavedAccess);
+  EXPECT_EQ(w.view.messages.size(), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamageTest,
+    ::testing::Values(
+        DamageCase{"nul_ends_the_text", "Clipboard=1\r\nMini\0mize=1\r\nBeep=1\r\n"s, true, false,
+                   false},
+        DamageCase{"nul_first", "\0Clipboard=1\r\nMinimize=1\r\nBeep=1\r\n"s, false, false, false},
+        DamageCase{"nul_padding_after_the_lines", Options(true, false, true) + "\0\0\0\0"s, true,
+                   false, true},
+        DamageCase{"control_byte", "Minimize=1\r\n\x01\x02\r\nBeep=1\r\n", false, true, true},
+        DamageCase{"byte_order_mark", "\xEF\xBB\xBF" + Options(true, false, true), false, false,
+                   true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 struct ConvertCase {
   const char* name;
   std::string typed;
@@ -264,6 +333,94 @@ TEST_F(MainFormTest, FailedSaveShowsAMessageAndGoesOn) {
   EXPECT_EQ(w.view.ResultText(), "dwa złote i zero groszy");
   fs::create_directory(folder_);
 }
+
+#ifndef _WIN32
+// Started in a folder that is deleted before the window looks (Windows does not delete a
+// folder a process is in): every box names the file in it, as the folder was named.
+TEST_F(MainFormTest, DeletedWorkingFolderIsNamedInEveryMessage) {
+  ASSERT_FALSE(test::RemoveTree(folder_));
+  FakeWindow& w = Start();
+  EXPECT_EQ(w.form.SettingsPath(), test::Utf8(settings_));
+  w.view.Click(Option::kBeep);
+  ASSERT_EQ(w.view.messages.size(), 2U);
+  const std::string said[] = {"Nie można odczytać ustawień z pliku",
+                              "Nie można zapisać ustawień w pliku"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::vector<std::string> lines = Lines(w.view.messages[i].second);
+    ASSERT_GE(lines.size(), 2U) << w.view.messages[i].second;
+    EXPECT_EQ(lines[0], said[i]);
+    EXPECT_EQ(lines[1], test::Utf8(settings_));
+  }
+  EXPECT_TRUE(w.view.IsOn(Option::kBeep));
+  fs::current_path(old_);
+}
+
+struct OwnerCase {
+  const char* name;
+  bool named;  // the owner is a user of this system, or only an id
+};
+
+std::ostream& operator<<(std::ostream& out, const OwnerCase& c) { return out << c.name; }
+
+class OtherUsersFileTest : public MainFormTest, public ::testing::WithParamInterface<OwnerCase> {};
+
+// A file planted in a folder everyone may write to, such as /tmp, by another user, read by
+// a third one; only root can set that up.
+TEST_P(OtherUsersFileTest, IsIgnoredToldAndNeverReplaced) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "only root can give a file to another user; settings_test has the rule";
+  }
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr) << "no user \"nobody\" to give the file to";
+  const uid_t unnamed = test::UnnamedUserId(4242);
+  const uid_t reader = test::UnnamedUserId(unnamed + 1);
+  const uid_t owner = GetParam().named ? nobody->pw_uid : unnamed;
+  const std::string owned_by =
+      GetParam().named
+          ? "Plik należy do użytkownika „"s + nobody->pw_name + "”."
+          : "Plik należy do użytkownika o identyfikatorze " + std::to_string(unnamed) + ".";
+  const std::string all_on = Options(true, true, true);
+  WriteSettings(all_on);
+  ASSERT_EQ(::chown(settings_.c_str(), owner, static_cast<gid_t>(-1)), 0) << std::strerror(errno);
+  ASSERT_EQ(::chmod(folder_.c_str(), 01777), 0) << std::strerror(errno);
+
+  const test::AsUser result = test::RunAsUser(reader, reader, [&] {
+    FakeWindow& w = Start();
+    EXPECT_FALSE(w.view.IsOn(Option::kClipboard) || w.view.IsOn(Option::kMinimize) ||
+                 w.view.IsOn(Option::kBeep));
+    EXPECT_FALSE(w.watcher.watching());
+    EXPECT_FALSE(w.view.timers[FormTimer::kMinimize].active);
+    ASSERT_EQ(w.view.messages.size(), 1U);
+    EXPECT_EQ(w.view.messages[0].first, Message::kSettingsError);
+    EXPECT_EQ(Lines(w.view.messages[0].second),
+              (std::vector<std::string>{"Pominięto plik ustawień innego użytkownika",
+                                        test::Utf8(settings_), "", owned_by,
+                                        "Opcje pozostają wyłączone."}));
+
+    w.view.Click(Option::kBeep);
+    ASSERT_EQ(w.view.messages.size(), 2U);
+    EXPECT_EQ(Lines(w.view.messages[1].second),
+              (std::vector<std::string>{"Nie można zapisać ustawień w pliku", test::Utf8(settings_),
+                                        "", owned_by}));
+    EXPECT_EQ(ReadSettings(), all_on);
+  });
+  EXPECT_TRUE(result == test::AsUser::kPassed)
+      << "the case failed as user " << reader << ", see above";
+  EXPECT_EQ(ReadSettings(), all_on);
+  struct stat info {};
+  ASSERT_EQ(::lstat(settings_.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, owner);
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+    names.push_back(test::Utf8(entry.path().filename()));
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"kwotomat.ini"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, OtherUsersFileTest,
+                         ::testing::Values(OwnerCase{"named", true}, OwnerCase{"unnamed", false}),
+                         [](const auto& row) { return std::string(row.param.name); });
+#endif
 
 TEST_F(MainFormTest, UnreadableFileAtStartIsToldOnceAndTheStartGoesOn) {
   const struct {
