@@ -3,13 +3,65 @@
 // through the socket to show its window, and ends without building one.
 #pragma once
 
+#include <sys/types.h>
+
+#include <QByteArray>
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
+#include <memory>
 
 namespace kwotomat {
+
+// What lstat says of a folder meant for the lock and the socket.
+struct FolderFacts {
+  bool exists = false;
+  bool is_symlink = false;
+  bool is_folder = false;
+  uid_t owner = 0;
+  mode_t mode = 0;  // the permission bits
+};
+
+enum class FolderFit {
+  kFit,  // ours, a real folder, open to us alone
+  kMissing,
+  kSymlink,  // whoever can change the link can move our lock
+  kNotFolder,
+  kNotOurs,    // its owner can remove our lock and socket, or take their place
+  kWrongMode,  // not 0700: others could do the same, or we cannot write there
+};
+
+// Whether a folder with `facts` may hold the lock of the user `euid`.
+[[nodiscard]] FolderFit JudgeFolder(const FolderFacts& facts, uid_t euid);
+
+// Why a folder is not fit, in Polish ("należy do innego użytkownika").
+[[nodiscard]] QString FolderFitText(FolderFit fit, const FolderFacts& facts);
+
+// lstat of `path`: a symbolic link is described, not followed.
+[[nodiscard]] FolderFacts LookAtFolder(const QString& path);
+
+// Where the lock and the socket go, or why there is no such place (then `path` is empty
+// and the program runs unguarded).
+struct InstanceFolderChoice {
+  QString path;
+  QString why_none;
+};
+
+// The user's runtime folder where it is fit; else a private folder of our own, made when
+// missing, in the temporary folder, then in the user's cache folder.
+[[nodiscard]] InstanceFolderChoice ChooseInstanceFolder();
+
+// What the running program makes of the bytes a connection has sent so far.
+enum class Request {
+  kIncomplete,  // no line yet, and room for one: wait for more
+  kShow,
+  kRefused,  // another line, or too long to be ours: close the connection
+};
+[[nodiscard]] Request JudgeRequest(const QByteArray& received);
 
 class SingleInstance : public QObject {
   Q_OBJECT
@@ -22,14 +74,28 @@ class SingleInstance : public QObject {
     kUnavailable,  // no lock could be taken here (no folder for it): run on your own
   };
 
+  // What the last attempt to reach the program holding the lock came to.
+  enum class Found {
+    kNothing,      // not tried
+    kNoSocket,     // no socket beside the lock
+    kNotAccepted,  // a socket that nothing accepted on
+    kNoAnswer,     // a connection that got no answer in time
+    kWrongAnswer,  // an answer that is not the running program's
+  };
+
   // The lock and the socket are `folder`/`name`.lock and .socket; starts that pass the same
-  // folder and name are one program.
+  // folder and name are one program. An empty `folder` means no guard.
   SingleInstance(const QString& folder, const QString& name, QObject* parent = nullptr);
 
   // Takes the lock, or asks the program holding it to show its window. A program that has
   // just taken the lock may not listen yet, and one that has just died leaves its lock
-  // behind; both are waited out for up to `wait_ms`.
+  // behind; both are waited out, for `wait_ms` in all, whatever the other side does.
   [[nodiscard]] Claim Take(int wait_ms);
+
+  [[nodiscard]] Found found() const { return found_; }
+
+  // The process that holds the lock, or 0 where it cannot be told.
+  [[nodiscard]] qint64 HolderPid() const;
 
  signals:
   // Another start asked for the window.
@@ -37,20 +103,29 @@ class SingleInstance : public QObject {
 
  private:
   void Listen();
-  [[nodiscard]] bool AskToShow(int wait_ms);
+  // Listens again when the socket file is gone or is no longer the one we made.
+  void KeepListening();
+  [[nodiscard]] bool AskToShow(const QDeadlineTimer& deadline);
   void Answer();
 
-  QLockFile lock_;
+  std::unique_ptr<QLockFile> lock_;
   QString socket_path_;
+  int serving_ = 0;  // connections open now; before the server, whose sockets count down
   QLocalServer server_;
+  QTimer watch_;
+  // The socket file we made, told apart from one put in its place.
+  dev_t socket_device_ = 0;
+  ino_t socket_inode_ = 0;
+  bool listen_failed_ = false;  // said once, not at every check
+  Found found_ = Found::kNothing;
 };
+
+// The message of a second start that found a program holding the lock but got no answer.
+[[nodiscard]] QString NoAnswerText(SingleInstance::Found found, qint64 pid);
 
 // The instance name for this user's session on the current display: the platform and its
 // display, so that the program on another X display or Wayland compositor is another one.
 [[nodiscard]] QString InstanceName();
-
-// The folder for the lock and the socket: the user's runtime folder.
-[[nodiscard]] QString InstanceFolder();
 
 // Brings `window` to the front, restored if it was minimised, and activates it; while a
 // modal box is up, the box instead. `window` may be null (not built yet).

@@ -36,7 +36,8 @@ constexpr std::string_view kHelp =
     "Program działa w jednym egzemplarzu na użytkownika i ekran: ponowne uruchomienie\n"
     "pokazuje okno, które już jest otwarte.\n";
 
-// A second start waits this long for the running program to show its window.
+// A second start waits this long in all for the running program to show its window, so
+// that with the start of the program itself it is over within 2 s.
 constexpr int kShowWaitMs = 1500;
 
 constexpr int kExitUsage = 2;
@@ -102,12 +103,20 @@ int main(int argc, char* argv[]) {
   }
 
   kwotomat::TfrmForm1* shown_window = nullptr;
-  kwotomat::SingleInstance instance(kwotomat::InstanceFolder(), kwotomat::InstanceName());
+  const kwotomat::InstanceFolderChoice folder = kwotomat::ChooseInstanceFolder();
+  if (folder.path.isEmpty()) {
+    std::fprintf(stderr,
+                 "kwotomat: brak prywatnego katalogu na blokadę (%s), więc program nie "
+                 "sprawdza, czy już działa\n",
+                 qUtf8Printable(folder.why_none));
+  }
+  kwotomat::SingleInstance instance(folder.path, kwotomat::InstanceName());
   switch (instance.Take(kShowWaitMs)) {
     case kwotomat::SingleInstance::Claim::kOtherShown:
       return 0;
     case kwotomat::SingleInstance::Claim::kNoAnswer:
-      std::fprintf(stderr, "kwotomat: program już działa, ale nie odpowiada\n");
+      std::fprintf(stderr, "%s\n",
+                   qUtf8Printable(kwotomat::NoAnswerText(instance.found(), instance.HolderPid())));
       return 1;
     case kwotomat::SingleInstance::Claim::kFirst:
     case kwotomat::SingleInstance::Claim::kUnavailable:
