@@ -1,0 +1,147 @@
+// The single-instance guard's decisions, as values: which folder may hold the lock, what a
+// connection's bytes come to, and what a second start says when it gets no answer.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "qt/instance.h"
+
+Q_DECLARE_METATYPE(kwotomat::FolderFacts)
+Q_DECLARE_METATYPE(kwotomat::FolderFit)
+Q_DECLARE_METATYPE(kwotomat::Request)
+
+namespace kwotomat {
+namespace {
+
+constexpr uid_t kUs = 1000;
+
+FolderFacts Folder(uid_t owner, mode_t mode) {
+  return {.exists = true, .is_symlink = false, .is_folder = true, .owner = owner, .mode = mode};
+}
+
+class InstanceRulesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void JudgesFolders_data() {
+    QTest::addColumn<FolderFacts>("facts");
+    QTest::addColumn<FolderFit>("fit");
+    QTest::newRow("ours, 0700") << Folder(kUs, 0700) << FolderFit::kFit;
+    QTest::newRow("ours, 0700 and the sticky bit") << Folder(kUs, 01700) << FolderFit::kFit;
+    QTest::newRow("another user's, 0700") << Folder(4242, 0700) << FolderFit::kNotOurs;
+    QTest::newRow("root's, 0700") << Folder(0, 0700) << FolderFit::kNotOurs;
+    QTest::newRow("ours, open to the group") << Folder(kUs, 0770) << FolderFit::kWrongMode;
+    QTest::newRow("ours, open to all") << Folder(kUs, 0777) << FolderFit::kWrongMode;
+    QTest::newRow("ours, readable by all") << Folder(kUs, 0755) << FolderFit::kWrongMode;
+    QTest::newRow("ours, not writable") << Folder(kUs, 0500) << FolderFit::kWrongMode;
+    QTest::newRow("the shared /tmp") << Folder(0, 01777) << FolderFit::kNotOurs;
+    FolderFacts link = Folder(kUs, 0777);
+    link.is_symlink = true;
+    link.is_folder = false;
+    QTest::newRow("a link of ours") << link << FolderFit::kSymlink;
+    FolderFacts file = Folder(kUs, 0700);
+    file.is_folder = false;
+    QTest::newRow("a file") << file << FolderFit::kNotFolder;
+    QTest::newRow("nothing") << FolderFacts{} << FolderFit::kMissing;
+  }
+  void JudgesFolders() {
+    QFETCH(FolderFacts, facts);
+    QFETCH(FolderFit, fit);
+    QCOMPARE(JudgeFolder(facts, kUs), fit);
+  }
+
+  // On real files: a link is judged as a link, even one to a fit folder.
+  void LooksAtFoldersWithoutFollowingLinks_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<FolderFit>("fit");
+    QTest::newRow("private folder") << "private" << FolderFit::kFit;
+    QTest::newRow("open folder") << "open" << FolderFit::kWrongMode;
+    QTest::newRow("link to the private folder") << "link" << FolderFit::kSymlink;
+    QTest::newRow("file") << "file" << FolderFit::kNotFolder;
+    QTest::newRow("missing") << "missing" << FolderFit::kMissing;
+  }
+  void LooksAtFoldersWithoutFollowingLinks() {
+    QFETCH(QString, name);
+    QFETCH(FolderFit, fit);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto path = [&dir](const char* leaf) { return QFile::encodeName(dir.filePath(leaf)); };
+    QCOMPARE(::mkdir(path("private").constData(), 0700), 0);
+    QCOMPARE(::chmod(path("private").constData(), 0700), 0);
+    QCOMPARE(::mkdir(path("open").constData(), 0700), 0);
+    QCOMPARE(::chmod(path("open").constData(), 0777), 0);
+    QCOMPARE(::symlink(path("private").constData(), path("link").constData()), 0);
+    QFile file(dir.filePath("file"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(JudgeFolder(LookAtFolder(dir.filePath(name)), ::geteuid()), fit);
+  }
+
+  void SaysWhyAFolderIsNotFit() {
+    QSet<QString> texts;
+    for (const FolderFit fit : {FolderFit::kMissing, FolderFit::kSymlink, FolderFit::kNotFolder,
+                                FolderFit::kNotOurs, FolderFit::kWrongMode}) {
+      texts.insert(FolderFitText(fit, Folder(4242, 0755)));
+    }
+    QCOMPARE(texts.size(), 5);
+    QCOMPARE(FolderFitText(FolderFit::kNotOurs, Folder(4242, 0700)),
+             QStringLiteral("należy do innego użytkownika (UID 4242)"));
+    QCOMPARE(FolderFitText(FolderFit::kWrongMode, Folder(kUs, 0755)),
+             QStringLiteral("ma uprawnienia 0755, a nie 0700"));
+  }
+
+  void JudgesRequests_data() {
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<Request>("request");
+    QTest::newRow("nothing yet") << QByteArray() << Request::kIncomplete;
+    QTest::newRow("half a request") << QByteArray("sho") << Request::kIncomplete;
+    QTest::newRow("the request") << QByteArray("show\n") << Request::kShow;
+    QTest::newRow("the request and more") << QByteArray("show\nshow\nxx") << Request::kShow;
+    QTest::newRow("another line") << QByteArray("hello\n") << Request::kRefused;
+    QTest::newRow("an empty line") << QByteArray("\n") << Request::kRefused;
+    QTest::newRow("a CR LF line") << QByteArray("show\r\n") << Request::kRefused;
+    QTest::newRow("capitals") << QByteArray("SHOW\n") << Request::kRefused;
+    QTest::newRow("just short of the cap") << QByteArray(63, 'x') << Request::kIncomplete;
+    QTest::newRow("the cap without a line end") << QByteArray(64, 'x') << Request::kRefused;
+    QTest::newRow("a long line") << QByteArray(100, 'x') + "\nshow\n" << Request::kRefused;
+    QTest::newRow("bytes of zero") << QByteArray(64, '\0') << Request::kRefused;
+  }
+  void JudgesRequests() {
+    QFETCH(QByteArray, received);
+    QFETCH(Request, request);
+    QCOMPARE(JudgeRequest(received), request);
+  }
+
+  void SaysWhatASecondStartFound() {
+    using Found = SingleInstance::Found;
+    QSet<QString> texts;
+    for (const Found found : {Found::kNothing, Found::kNoSocket, Found::kNotAccepted,
+                              Found::kNoAnswer, Found::kWrongAnswer}) {
+      const QString text = NoAnswerText(found, 0);
+      QVERIFY2(text.startsWith(QStringLiteral("kwotomat: program już działa, ale nie odpowiada")),
+               qUtf8Printable(text));
+      texts.insert(text);
+    }
+    QCOMPARE(texts.size(), 5);
+    QCOMPARE(NoAnswerText(Found::kNoSocket, 1234),
+             QStringLiteral("kwotomat: program już działa (proces 1234), ale nie odpowiada: "
+                            "nie ma jego gniazda"));
+  }
+
+  // No folder, no guard: never a lock at the root of the file system.
+  void RunsUnguardedWithoutAFolder() {
+    SingleInstance instance(QString(), QStringLiteral("kwotomat-rules-test"));
+    QCOMPARE(instance.Take(0), SingleInstance::Claim::kUnavailable);
+    QVERIFY(!QFile::exists(QStringLiteral("/kwotomat-rules-test.lock")));
+  }
+};
+
+}  // namespace
+}  // namespace kwotomat
+
+QTEST_GUILESS_MAIN(kwotomat::InstanceRulesTest)
+#include "instance_rules_test.moc"
