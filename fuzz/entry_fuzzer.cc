@@ -148,6 +148,8 @@ const std::set<std::string_view>& PhraseWords() {
       amount.subunits = amount.subunits * 10 + static_cast<unsigned>(c - '0');
     if (fraction.size() == 1) amount.subunits *= 10;
   }
+  // The window writes "- zero złotych" for "-0", and words read back give zero no sign.
+  if (amount.whole == 0 && amount.subunits == 0) amount.negative = false;
   return amount;
 }
 
