@@ -183,15 +183,8 @@ TEST_F(MainFormTest, FileThatSaysWhatWasRestoredIsLeftAlone) {
   }
 }
 
-struct DamageCase {
-  const char* name;
-  std::string file;
-  bool clipboard;
-  bool minimize;
-  bool beep;
-};
-
-std::ostream& operator<<(std::ostream& out, const DamageCase& c) { return out << c.name; }
+// A damaged file's rows say what is restored from it, as a sound file's do.
+using DamageCase = RestoreCase;
 
 class DamageTest : public MainFormTest, public ::testing::WithParamInterface<DamageCase> {};
 
