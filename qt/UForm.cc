@@ -15,6 +15,7 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleFactory>
+#include <algorithm>
 #include <utility>
 
 #include "qt/Uabout.h"
@@ -190,13 +191,6 @@ void TfrmForm1::BuildControls() {
     if (previous != nullptr) setTabOrder(previous, next);
     previous = next;
   }
-
-  // Our own words, and what the watcher has read, come back without a round trip to the
-  // clipboard's owner.
-  eWords->SetPasteSource([this] {
-    const std::optional<std::string> known = watcher_->TextForPaste();
-    return known ? Utf8(*known) : QGuiApplication::clipboard()->text();
-  });
 }
 
 void TfrmForm1::ConnectHandlers() {
@@ -204,6 +198,7 @@ void TfrmForm1::ConnectHandlers() {
   // textChanged fires for the program's own changes too, and only when the text differs.
   connect(eWords, &QLineEdit::textChanged, this, [form] { form->eWordsChange(); });
   connect(btnOK, &QPushButton::clicked, this, [form] { form->btnOKClick(); });
+  eWords->SetPasteHandler([form](Selection from) { form->PasteIntoAmount(from); });
   // toggled, unlike clicked, also fires when the program sets the state, and only on a
   // real change: restoring an option as on saves the file, restoring it as off does not.
   connect(cbClipboard, &QCheckBox::toggled, this, [form] { form->cbClipboardClick(); });
@@ -284,6 +279,14 @@ void TfrmForm1::SetAmountText(std::string_view text) {
 }
 
 void TfrmForm1::InsertIntoAmount(std::string_view text) { eWords->insert(Utf8(text)); }
+
+MainView::FieldState TfrmForm1::AmountState() const {
+  const auto position = [](qsizetype at) {
+    return static_cast<std::size_t>(std::max<qsizetype>(at, 0));
+  };
+  return {eWords->text().toStdString(), position(eWords->cursorPosition()),
+          position(eWords->selectionStart()), position(eWords->selectedText().size())};
+}
 
 void TfrmForm1::SelectAllAmount() { eWords->selectAll(); }
 

@@ -3,35 +3,45 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <memory>
-#include <string>
-#include <string_view>
-
-#include "window/clipboard_content.h"
 
 namespace kwotomat {
 
-void AmountEdit::PasteFirstLine() {
-  InsertFirstLine(paste_source_ ? paste_source_() : QGuiApplication::clipboard()->text());
+namespace {
+
+// The entry's text as Qt's own menu words it, in Qt's translation, with its key where
+// the desktop shows keys in context menus.
+QString EntryText(const char* text, QKeySequence::StandardKey key) {
+  QString entry = QCoreApplication::translate("QLineEdit", text);
+  if (!QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) &&
+      QGuiApplication::styleHints()->showShortcutsInContextMenus()) {
+    const QString keys = QKeySequence(key).toString(QKeySequence::NativeText);
+    if (!keys.isEmpty()) entry += '\t' + keys;
+  }
+  return entry;
 }
 
-void AmountEdit::InsertFirstLine(const QString& text) {
+}  // namespace
+
+void AmountEdit::Paste(Selection from) {
   if (isReadOnly()) return;
-  const std::string utf8 = text.toStdString();
-  const std::string_view first = FirstLine(utf8);
-  const QString line = QString::fromUtf8(first.data(), static_cast<qsizetype>(first.size()));
-  // As Qt's paste: nothing to insert and nothing selected leaves the field alone.
-  if (line.isEmpty() && !hasSelectedText()) return;
-  insert(line);
+  if (paste_) {
+    paste_(from);
+  } else {
+    insert(QGuiApplication::clipboard()->text(from == Selection::kPrimary ? QClipboard::Selection
+                                                                          : QClipboard::Clipboard));
+  }
 }
 
 void AmountEdit::keyPressEvent(QKeyEvent* event) {
   if (event == QKeySequence::Paste) {
-    PasteFirstLine();
+    Paste(Selection::kClipboard);
     event->accept();
     return;
   }
@@ -39,27 +49,45 @@ void AmountEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void AmountEdit::contextMenuEvent(QContextMenuEvent* event) {
-  const std::unique_ptr<QMenu> menu(createStandardContextMenu());
-  // Qt names its paste entry by nothing but its text, which ends in the paste key.
-  const QString paste_key =
-      '\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
-  for (QAction* action : menu->actions()) {
-    if (action->text().endsWith(paste_key)) {
-      action->disconnect(this);
-      connect(action, &QAction::triggered, this, &AmountEdit::PasteFirstLine);
-    }
+  // Qt's own menu, but for the paste: it would ask the clipboard's owner whether there is
+  // anything to paste before it opens. Ours offers the paste whenever the field takes one.
+  const std::unique_ptr<QMenu> menu(new QMenu(this));
+  const bool editable = !isReadOnly();
+  const bool selected = hasSelectedText();
+  const bool plain = echoMode() == QLineEdit::Normal;
+  const auto add = [&](const char* text, QKeySequence::StandardKey key, bool enabled,
+                       const char* icon, auto handler) {
+    QAction* action = menu->addAction(EntryText(text, key));
+    action->setEnabled(enabled);
+    action->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+  };
+  if (editable) {
+    add("&Undo", QKeySequence::Undo, isUndoAvailable(), "edit-undo", &QLineEdit::undo);
+    add("&Redo", QKeySequence::Redo, isRedoAvailable(), "edit-redo", &QLineEdit::redo);
+    menu->addSeparator();
+    add("Cu&t", QKeySequence::Cut, selected && plain, "edit-cut", &QLineEdit::cut);
   }
+  add("&Copy", QKeySequence::Copy, selected && plain, "edit-copy", &QLineEdit::copy);
+  if (editable) {
+    add("&Paste", QKeySequence::Paste, true, "edit-paste",
+        [this] { Paste(Selection::kClipboard); });
+    add("Delete", QKeySequence::UnknownKey, selected, "edit-delete", [this] { del(); });
+  }
+  if (!menu->isEmpty()) menu->addSeparator();
+  add("Select All", QKeySequence::SelectAll, !text().isEmpty() && selectedText() != text(),
+      "edit-select-all", &QLineEdit::selectAll);
   menu->exec(event->globalPos());
 }
 
 void AmountEdit::mouseReleaseEvent(QMouseEvent* event) {
   // The middle button pastes the mouse selection where the desktop has one.
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() &&
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
       rect().contains(event->position().toPoint())) {
     deselect();
     setCursorPosition(cursorPositionAt(event->position().toPoint()));
-    InsertFirstLine(clipboard->text(QClipboard::Selection));
+    Paste(Selection::kPrimary);
     event->accept();
     return;
   }

@@ -1,11 +1,14 @@
 // The amount field: a line edit whose pastes keep only the first line of the text, as a
-// single-line field of the classic desktop does. Qt's own line edit drops the line breaks
-// instead, which would join "100" and "200" into one amount.
+// single-line field of the classic desktop does (Qt's own line edit drops the line breaks
+// instead, which would join "100" and "200" into one amount), and never wait on the
+// window's thread for the clipboard's owner: Qt's own paste, and its context menu, which
+// asks the clipboard whether to offer a paste, wait up to 15 s for an owner that hangs.
 #pragma once
 
 #include <QLineEdit>
-#include <QString>
 #include <functional>
+
+#include "window/clipboard_watcher.h"
 
 namespace kwotomat {
 
@@ -15,12 +18,9 @@ class AmountEdit : public QLineEdit {
  public:
   using QLineEdit::QLineEdit;
 
-  // Where Ctrl+V, Shift+Insert and the context menu's paste take their text from; Qt's
-  // clipboard until set.
-  void SetPasteSource(std::function<QString()> source) { paste_source_ = std::move(source); }
-
-  // Inserts the first line of the paste source's text at the cursor, within the limit.
-  void PasteFirstLine();
+  // Where Ctrl+V, Shift+Insert, the context menu's paste (the clipboard) and the middle
+  // button (the mouse selection) go; the handler inserts the text when it comes.
+  void SetPasteHandler(std::function<void(Selection)> handler) { paste_ = std::move(handler); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -28,9 +28,9 @@ class AmountEdit : public QLineEdit {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  void InsertFirstLine(const QString& text);
+  void Paste(Selection from);
 
-  std::function<QString()> paste_source_;
+  std::function<void(Selection)> paste_;
 };
 
 }  // namespace kwotomat

@@ -148,7 +148,7 @@ void TfrmForm1::BuildControls() {
   SetText(cbBeep, texts::kBeepCaption);
   SetText(btnAbout, texts::kAboutCaption);
   SetText(btnExit, texts::kExitCaption);
-  // A paste by the user takes what the watcher already knows, without asking the owner.
+  // A paste by the user goes through the watcher, which never keeps the window waiting.
   ::SetWindowSubclass(eWords, &TfrmForm1::AmountProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -304,15 +304,12 @@ bool TfrmForm1::HandleDialogMessage(MSG* message) const {
 
 LRESULT CALLBACK TfrmForm1::AmountProcedure(HWND window, UINT message, WPARAM w, LPARAM l,
                                             UINT_PTR /*id*/, DWORD_PTR self) {
+  // The system's own paste waits for an owner that renders late, or never.
   if (message == WM_PASTE) {
-    const auto* form = reinterpret_cast<const TfrmForm1*>(self);
-    if (form->watcher_) {
-      if (const std::optional<std::string> known = form->watcher_->TextForPaste()) {
-        // A single-line field keeps the first line of what is pasted.
-        const std::wstring text = io::WideFromUtf8(FirstLine(*known));
-        ::SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-        return 0;
-      }
+    auto* form = reinterpret_cast<TfrmForm1*>(self);
+    if (form->form_) {
+      form->form_->PasteIntoAmount(Selection::kClipboard);
+      return 0;
     }
   }
   return ::DefSubclassProc(window, message, w, l);
@@ -480,6 +477,14 @@ void TfrmForm1::SetAmountText(std::string_view text) {
 void TfrmForm1::InsertIntoAmount(std::string_view text) {
   const std::wstring wide = io::WideFromUtf8(text);
   ::SendMessageW(eWords, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+MainView::FieldState TfrmForm1::AmountState() const {
+  DWORD start = 0;
+  DWORD end = 0;
+  ::SendMessageW(eWords, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+  return {AmountText(), end, start, end - start};
 }
 
 void TfrmForm1::SelectAllAmount() { ::SendMessageW(eWords, EM_SETSEL, 0, -1); }

@@ -84,6 +84,7 @@ class TfrmForm1 final : private MainView {
   [[nodiscard]] std::string AmountText() const override;
   void SetAmountText(std::string_view text) override;
   void InsertIntoAmount(std::string_view text) override;
+  [[nodiscard]] FieldState AmountState() const override;
   void SelectAllAmount() override;
   void FocusAmount() override;
   [[nodiscard]] bool AmountFocusedAndSelected() const override;

@@ -60,10 +60,22 @@ std::optional<std::string> Fetch(UINT format) {
   return bytes;
 }
 
+// What a read's thread brings back to the window's: the read's number, the content and
+// the clipboard's sequence number while it was read, or no content when the clipboard was
+// held open.
+struct Fetched {
+  int read;
+  std::optional<ContentRead> content;
+  DWORD sequence = 0;
+};
+constexpr UINT kFetchedMessage = WM_APP + 1;
+
 // The clipboard's content once, as a read gives it to the watcher; nothing when another
 // program holds the clipboard open.
-std::optional<ContentRead> ReadOnce() {
+std::optional<ContentRead> ReadOnce(DWORD& sequence) {
   if (::OpenClipboard(nullptr) == 0) return std::nullopt;
+  // Nobody changes the clipboard while we hold it open.
+  sequence = ::GetClipboardSequenceNumber();
   std::vector<std::string> names;
   std::vector<UINT> formats;
   for (UINT format = ::EnumClipboardFormats(0); format != 0;
@@ -90,14 +102,6 @@ std::optional<ContentRead> ReadOnce() {
   return content;
 }
 
-// What a read's thread brings back to the window's: the read's number and the content, or
-// nothing when the clipboard was held open.
-struct Fetched {
-  int read;
-  std::optional<ContentRead> content;
-};
-constexpr UINT kFetchedMessage = WM_APP + 1;
-
 class Win32Transport final : public ClipboardTransport {
  public:
   Win32Transport() {
@@ -121,7 +125,13 @@ class Win32Transport final : public ClipboardTransport {
   Win32Transport(const Win32Transport&) = delete;
   Win32Transport& operator=(const Win32Transport&) = delete;
 
-  void StartRead(int read) override {
+  // Windows has no mouse selection: a read of it finds nothing.
+  void StartRead(int read, Selection from) override {
+    if (from == Selection::kPrimary) {
+      if (listener() != nullptr)
+        listener()->ReadFinished(read, ContentRead(std::vector<std::string>{}));
+      return;
+    }
     reading_ = read;
     TryRead();
   }
@@ -131,7 +141,11 @@ class Win32Transport final : public ClipboardTransport {
     read_retry_->Stop();
   }
 
-  void Put(const std::string& text) override {
+  void Put(const std::string& text, int replacing) override {
+    // Words of a read's content are written only over that content, the sequence number
+    // tells; a newer copy's notice comes, or came, as for any copy.
+    if (replacing != 0 && replacing != delivered_read_) return;
+    replacing_ = replacing != 0 ? std::optional<DWORD>(delivered_sequence_) : std::nullopt;
     unwritten_ = io::WideFromUtf8(text);
     write_started_ = ::GetTickCount64();
     TryWrite();
@@ -172,7 +186,8 @@ class Win32Transport final : public ClipboardTransport {
     // The owner of a delayed-rendered format answers when it will, or never: the read waits
     // on a thread of its own, never on the window's, and reports back by a message.
     std::thread([window, read] {
-      auto* fetched = new Fetched{read, ReadOnce()};
+      auto* fetched = new Fetched{read, std::nullopt};
+      fetched->content = ReadOnce(fetched->sequence);
       if (::PostMessageW(window, kFetchedMessage, 0, reinterpret_cast<LPARAM>(fetched)) == 0) {
         delete fetched;
       }
@@ -187,6 +202,8 @@ class Win32Transport final : public ClipboardTransport {
       return;
     }
     reading_ = 0;
+    delivered_read_ = fetched->read;
+    delivered_sequence_ = fetched->sequence;
     if (listener() != nullptr) listener()->ReadFinished(fetched->read, *fetched->content);
   }
 
@@ -199,6 +216,11 @@ class Win32Transport final : public ClipboardTransport {
         unwritten_.reset();
         std::fputs("kwotomat: the clipboard stayed busy; the words were not copied\n", stderr);
       }
+      return;
+    }
+    if (replacing_ && ::GetClipboardSequenceNumber() != *replacing_) {
+      ::CloseClipboard();
+      unwritten_.reset();
       return;
     }
     const std::wstring& text = *unwritten_;
@@ -227,7 +249,12 @@ class Win32Transport final : public ClipboardTransport {
   // The sequence number of our last write.
   std::optional<DWORD> own_;
   int reading_ = 0;
+  // The last read reported, and the sequence number of the content it read.
+  int delivered_read_ = 0;
+  DWORD delivered_sequence_ = 0;
   std::optional<std::wstring> unwritten_;
+  // The sequence number the clipboard must still have for the unwritten words to go.
+  std::optional<DWORD> replacing_;
   ULONGLONG write_started_ = 0;
   std::unique_ptr<Timer> read_retry_;
   std::unique_ptr<Timer> write_retry_;

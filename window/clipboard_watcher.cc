@@ -11,7 +11,8 @@ ClipboardWatcher::ClipboardWatcher(std::unique_ptr<ClipboardTransport> transport
     : transport_(std::move(transport)),
       paste_limit_(paste_limit),
       burst_timer_(timers([this] { StartRead(); })),
-      read_timer_(timers([this] { Abandon(); })) {
+      read_timer_(timers([this] { Abandon(); })),
+      paste_timer_(timers([this] { EndPaste(); })) {
   transport_->SetListener(this);
 }
 
@@ -25,37 +26,68 @@ void ClipboardWatcher::SetWatching(bool on) {
   if (!on) {
     // A read asked for just before is not made either.
     burst_timer_->Stop();
+    ForgetPaste();
     DropRead();
     pending_ = false;
     return;
   }
-  if (known_ || reading_ != 0 || burst_timer_->Active()) return;
+  if (known_) return;
   pending_ = true;
-  StartRead();
+  if (!burst_timer_->Active()) StartRead();
 }
 
-std::optional<std::string> ClipboardWatcher::TextForPaste() const {
-  // Asking the platform's clipboard would wait on the owner on the window's thread, and a
-  // hung owner would freeze the window. Until a read arrives there is nothing to paste.
-  if (watching_) return pending_ ? std::string() : kept_;
-  return own_;
+void ClipboardWatcher::Paste(Selection from, std::function<void(const std::string&)> done) {
+  ForgetPaste();
+  if (from == Selection::kClipboard && known_) {
+    done(kept_);
+    return;
+  }
+  paste_from_ = from;
+  paste_done_ = std::move(done);
+  paste_timer_->Start(kPasteWaitMs);
+  // A read of the clipboard on its way began after its last change: it brings the text.
+  if (from == Selection::kClipboard && reading_ != 0 && reading_from_ == from) return;
+  // The read the quiet after a change would start is started now; one of the mouse
+  // selection holds the watcher's own until it is over.
+  if (from == Selection::kClipboard) burst_timer_->Stop();
+  Read(from);
 }
 
 void ClipboardWatcher::Write(const std::string& text) {
+  Own(text);
+  transport_->Put(text, 0);
+}
+
+bool ClipboardWatcher::WriteOver(const std::string& text) {
+  // Words of a content older than the one the clipboard is known to hold, or of our own
+  // words, would replace something they were not made of.
+  const int replacing = known_ ? kept_read_ : 0;
+  if (replacing == 0) return false;
+  Own(text);
+  transport_->Put(text, replacing);
+  return true;
+}
+
+void ClipboardWatcher::Own(const std::string& text) {
   burst_timer_->Stop();
+  // A paste asked for before is of a content our words replace.
+  ForgetPaste();
   DropRead();
   own_ = text;
   known_ = true;
   pending_ = false;
-  transport_->Put(text);
+  kept_read_ = 0;
   Keep(text);
 }
 
 void ClipboardWatcher::ForeignChange() {
   own_.reset();
   known_ = false;
-  // Whatever is in flight reads an older content.
-  DropRead();
+  kept_read_ = 0;
+  // Whatever is in flight reads an older content; the mouse selection is another matter.
+  if (reading_ != 0 && reading_from_ == Selection::kClipboard) DropRead();
+  // A paste waiting for the clipboard takes the newest copy, at once.
+  if (paste_from_ == Selection::kClipboard) Read(Selection::kClipboard);
   if (!watching_) return;
   pending_ = true;
   // Programs that copy several times in a row (or several programs at once) are read
@@ -64,10 +96,16 @@ void ClipboardWatcher::ForeignChange() {
 }
 
 void ClipboardWatcher::StartRead() {
-  if (!watching_ || known_) return;
+  if (!watching_ || known_ || reading_ != 0) return;
+  Read(Selection::kClipboard);
+}
+
+void ClipboardWatcher::Read(Selection from) {
+  DropRead();
   reading_ = ++reads_;
+  reading_from_ = from;
   read_timer_->Start(kReadTimeoutMs);
-  transport_->StartRead(reading_);
+  transport_->StartRead(reading_, from);
 }
 
 void ClipboardWatcher::ReadFinished(int read, const ContentRead& content) {
@@ -75,9 +113,17 @@ void ClipboardWatcher::ReadFinished(int read, const ContentRead& content) {
   if (read == 0 || read != reading_) return;
   reading_ = 0;
   read_timer_->Stop();
+  if (reading_from_ == Selection::kPrimary) {
+    if (paste_from_ == Selection::kPrimary) Deliver(Cut(content.Text()));
+    // The watcher's own read waited for this one.
+    if (!burst_timer_->Active()) StartRead();
+    return;
+  }
   known_ = true;
   pending_ = false;
+  kept_read_ = read;
   Keep(content.Text());
+  if (paste_from_ == Selection::kClipboard) Deliver(kept_);
 }
 
 void ClipboardWatcher::Abandon() {
@@ -95,10 +141,36 @@ void ClipboardWatcher::DropRead() {
   transport_->CancelRead();
 }
 
+void ClipboardWatcher::Deliver(const std::string& text) {
+  const std::function<void(const std::string&)> done = std::move(paste_done_);
+  ForgetPaste();
+  done(text);
+}
+
+void ClipboardWatcher::ForgetPaste() {
+  paste_from_.reset();
+  paste_done_ = nullptr;
+  paste_timer_->Stop();
+}
+
+void ClipboardWatcher::EndPaste() {
+  ForgetPaste();
+  // A read that no one waits for any more is given up: the mouse selection's, and the
+  // clipboard's while not watching. The watcher's own read follows where it is due.
+  if (reading_ != 0 && (reading_from_ == Selection::kPrimary || !watching_)) {
+    DropRead();
+    if (!burst_timer_->Active()) StartRead();
+  }
+}
+
+std::string ClipboardWatcher::Cut(std::string_view text) const {
+  return std::string(FirstChars(FirstLine(text), paste_limit_));
+}
+
 void ClipboardWatcher::Keep(std::string_view text) {
-  std::string_view kept = FirstChars(FirstLine(text), paste_limit_);
+  std::string kept = Cut(text);
   if (kept == kept_) return;
-  kept_ = std::string(kept);
+  kept_ = std::move(kept);
   ++revision_;
 }
 

@@ -7,11 +7,17 @@
 //   for a hung owner;
 // - turning watching on reads the content once, unless it is already known;
 // - our own words are known without a read, and never read back;
-// - a read that gets no answer within kReadTimeoutMs is given up and leaves no trace;
-// - while not watching, nothing is read.
+// - a read that gets no answer within kReadTimeoutMs of its start is given up and leaves
+//   no trace, whatever the owner sends meanwhile;
+// - our words made of a copy never replace a newer copy: the write is abandoned when
+//   another program copied after the read of the one converted began;
+// - a paste by the user never waits on the window's thread: it gets what is known at
+//   once, or what the owner gives within kPasteWaitMs, or nothing;
+// - while not watching, nothing is read but for a paste.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +31,12 @@ namespace kwotomat {
 inline constexpr int kReadTimeoutMs = 5000;
 // Changes that follow each other closer than this are one burst, read once it is over.
 inline constexpr int kBurstQuietMs = 60;
+// How long a paste by the user waits for the clipboard's owner before it inserts nothing.
+inline constexpr int kPasteWaitMs = 500;
+
+// Where a read takes its text from: the clipboard, or the mouse selection that the middle
+// button pastes on X11 and Wayland desktops.
+enum class Selection { kClipboard, kPrimary };
 
 // The desktop's clipboard, as the watcher needs it. Every call and every report happens on
 // the thread of the window's event loop; a transport never blocks it waiting for another
@@ -45,15 +57,21 @@ class ClipboardTransport {
 
   void SetListener(Listener* listener) { listener_ = listener; }
 
-  // Reads the clipboard's current content through a ContentRead, then reports it under
-  // `read`, the watcher's number for it. Starting a read drops the one before.
-  virtual void StartRead(int read) = 0;
+  // Reads the current content of `from` through a ContentRead, then reports it under
+  // `read`, the watcher's number for it. Starting a read drops the one before. Where the
+  // transport has no mouse selection, a read of it reports an empty content.
+  virtual void StartRead(int read, Selection from) = 0;
   // Drops the read in flight, if any: nothing more is reported of it.
   virtual void CancelRead() = 0;
   // Makes `text` (UTF-8) the clipboard's content, owned by this program until another
   // program copies, offered in every text format that can carry it. A failure that leaves
   // the text off the clipboard is told on standard error.
-  virtual void Put(const std::string& text) = 0;
+  //
+  // Where `replacing` is the number of the clipboard read `text` was made of (not 0), the
+  // write is abandoned, silently, if another program copied after that read began, or if
+  // it was not the last read reported: the newer copy stays, and is reported as a change
+  // unless it was already.
+  virtual void Put(const std::string& text, int replacing) = 0;
 
   // True where the desktop tells this program about copies only while one of its windows
   // is active.
@@ -90,14 +108,20 @@ class ClipboardWatcher : private ClipboardTransport::Listener {
   // Grows by one whenever PasteText changes.
   [[nodiscard]] int revision() const { return revision_; }
 
-  // The text a paste by the user inserts, before the field's own cut, where it is known
-  // without asking the clipboard's owner: while watching, what the watcher has read
-  // (nothing while a read is on its way), so that a paste never waits on another program;
-  // otherwise our own words. Nothing (nullopt) when the platform's clipboard must be asked.
-  [[nodiscard]] std::optional<std::string> TextForPaste() const;
+  // A paste by the user from `from`: `done` gets the text it inserts, before the field's
+  // own cut (the first line, cut at the limit). It comes at once where it is known without
+  // asking the owner (our own words, or a clipboard content read since its last change),
+  // else once the owner answers; an owner that does not within kPasteWaitMs, a newer
+  // paste, a write of our words or watching turned off drop it, and `done` never runs.
+  void Paste(Selection from, std::function<void(const std::string&)> done);
 
-  // Puts our words on the clipboard; what PasteText gives follows without a read.
+  // Puts words the user asked for on the clipboard, whatever it holds; what PasteText
+  // gives follows without a read.
   void Write(const std::string& text);
+  // Puts the words made of PasteText, unless another program copied since it was read
+  // (see ClipboardTransport::Put); false where the watcher already knows of a newer
+  // content, or of none, and writes nothing.
+  bool WriteOver(const std::string& text);
 
   // Reads started so far, and reads given up.
   [[nodiscard]] int reads() const { return reads_; }
@@ -108,27 +132,43 @@ class ClipboardWatcher : private ClipboardTransport::Listener {
  private:
   void ForeignChange() override;
   void ReadFinished(int read, const ContentRead& content) override;
+  // The watcher's own read of the clipboard, when one is due and none is on its way.
   void StartRead();
+  void Read(Selection from);
   void Abandon();
   void DropRead();
   void Keep(std::string_view text);
+  void Own(const std::string& text);
+  void Deliver(const std::string& text);
+  void ForgetPaste();
+  // The paste's wait is over, without its text.
+  void EndPaste();
+  [[nodiscard]] std::string Cut(std::string_view text) const;
 
   std::unique_ptr<ClipboardTransport> transport_;
   std::size_t paste_limit_;
   std::unique_ptr<Timer> burst_timer_;
   std::unique_ptr<Timer> read_timer_;
+  std::unique_ptr<Timer> paste_timer_;
 
   bool watching_ = false;
   // The content is known: read, or ours.
   bool known_ = false;
-  // The number of the read in flight; 0 when none is.
+  // The number of the read in flight, and what it reads; 0 when none is.
   int reading_ = 0;
+  Selection reading_from_ = Selection::kClipboard;
+  // The clipboard read that PasteText comes from; 0 when it is ours or not read since the
+  // clipboard last changed.
+  int kept_read_ = 0;
   bool pending_ = false;
   std::string kept_;
   int revision_ = 0;
   std::optional<std::string> own_;
   int reads_ = 0;
   int abandoned_ = 0;
+  // The paste waiting for its text, if any.
+  std::optional<Selection> paste_from_;
+  std::function<void(const std::string&)> paste_done_;
 };
 
 }  // namespace kwotomat

@@ -136,11 +136,21 @@ void MainForm::btnOKClick() {
   view_.SetAmountText(result.normalized);
   view_.SetResultText(result.line);
   if (result.valid) {
-    watcher_.Write(Trim(view_.ResultText()) + "\r\n");
-    if (view_.IsOn(Option::kBeep)) view_.Beep();
+    const std::string words = Trim(view_.ResultText()) + "\r\n";
+    // The tick's words are of the copy it took, and must not replace a newer one; the
+    // user's own are written whatever the clipboard holds.
+    const bool written = ticking_ ? watcher_.WriteOver(words) : (watcher_.Write(words), true);
+    if (written && view_.IsOn(Option::kBeep)) view_.Beep();
   }
   view_.SelectAllAmount();
   view_.FocusAmount();
+}
+
+void MainForm::PasteIntoAmount(Selection from) {
+  watcher_.Paste(from, [this, before = view_.AmountState()](const std::string& text) {
+    // A text that comes late would land where the user no longer is.
+    if (view_.AmountState() == before) view_.InsertIntoAmount(text);
+  });
 }
 
 void MainForm::TimerConvertTimer() {

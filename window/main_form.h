@@ -4,6 +4,7 @@
 // controls report, and does whatever the view is asked; nothing here knows a toolkit.
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <string>
@@ -46,6 +47,15 @@ class MainView {
   virtual void SetAmountText(std::string_view text) = 0;
   // Inserts at the cursor in place of the selection, as a paste does, within the limit.
   virtual void InsertIntoAmount(std::string_view text) = 0;
+  // The field's text, cursor and selection: what a paste into it depends on.
+  struct FieldState {
+    std::string text;
+    std::size_t cursor = 0;
+    std::size_t selection_start = 0;
+    std::size_t selection_length = 0;
+    bool operator==(const FieldState&) const = default;
+  };
+  [[nodiscard]] virtual FieldState AmountState() const = 0;
   virtual void SelectAllAmount() = 0;
   // Moves the keyboard focus to the field; a failure to do so is ignored.
   virtual void FocusAmount() = 0;
@@ -107,6 +117,11 @@ class MainForm {
   void FormClose();
   void btnOKClick();
   void eWordsChange();
+  // The user pastes into the field from `from` (Ctrl+V, Shift+Insert and the field's menu
+  // from the clipboard, the middle button from the mouse selection). The text goes in
+  // once the clipboard's owner gives it, and only if the field is still as it was; the
+  // window never waits for it.
+  void PasteIntoAmount(Selection from);
   void TimerConvertTimer();
   void TimerMinimizeTimer();
   void cbClipboardClick();

@@ -12,8 +12,13 @@ QtTransport::QtTransport(QObject* parent)
   connect(clipboard_, &QClipboard::dataChanged, this, &QtTransport::DataChanged);
 }
 
-void QtTransport::StartRead(int read_number) {
-  const QMimeData* data = clipboard_->mimeData();
+void QtTransport::StartRead(int read_number, Selection from) {
+  const bool primary = from == Selection::kPrimary;
+  if (!primary) read_ = read_number;
+  const QMimeData* data =
+      primary && !clipboard_->supportsSelection()
+          ? nullptr
+          : clipboard_->mimeData(primary ? QClipboard::Selection : QClipboard::Clipboard);
   std::vector<std::string> formats;
   if (data != nullptr) {
     for (const QString& format : data->formats()) formats.push_back(format.toStdString());
@@ -32,7 +37,10 @@ void QtTransport::StartRead(int read_number) {
   if (listener() != nullptr) listener()->ReadFinished(read_number, read);
 }
 
-void QtTransport::Put(const std::string& text) {
+void QtTransport::Put(const std::string& text, int replacing) {
+  // Qt tells of a change from its event loop: one told since the read came first.
+  if (replacing != 0 && replacing != read_) return;
+  read_ = 0;
   // Qt tells of our own setText at once, from inside it.
   writing_ = true;
   clipboard_->setText(QString::fromStdString(text));
@@ -45,6 +53,7 @@ bool QtTransport::FocusOnly() const {
 
 void QtTransport::DataChanged() {
   if (writing_ || listener() == nullptr) return;
+  read_ = 0;
   listener()->ForeignChange();
 }
 

@@ -18,9 +18,9 @@ class QtTransport : public QObject, public ClipboardTransport {
   explicit QtTransport(QObject* parent = nullptr);
 
   // Qt hands over the content at once; the read is over when this returns.
-  void StartRead(int read) override;
+  void StartRead(int read, Selection from) override;
   void CancelRead() override {}
-  void Put(const std::string& text) override;
+  void Put(const std::string& text, int replacing) override;
   [[nodiscard]] bool FocusOnly() const override;
   [[nodiscard]] std::string Name() const override { return "qt"; }
 
@@ -29,6 +29,8 @@ class QtTransport : public QObject, public ClipboardTransport {
 
   QClipboard* clipboard_;
   bool writing_ = false;
+  // The last clipboard read, while no change has come since.
+  int read_ = 0;
 };
 
 }  // namespace kwotomat

@@ -137,9 +137,9 @@ class WaylandTransport final : public QObject, public ClipboardTransport {
   // the compositor has either missing.
   bool Bind();
 
-  void StartRead(int read) override;
+  void StartRead(int read, kwotomat::Selection from) override;
   void CancelRead() override { DropRead(); }
-  void Put(const std::string& text) override;
+  void Put(const std::string& text, int replacing) override;
   [[nodiscard]] std::string Name() const override { return "wayland"; }
 
  private:
@@ -154,6 +154,7 @@ class WaylandTransport final : public QObject, public ClipboardTransport {
   static void Send(void* data, wl_proxy* source, const char* mime_type, int32_t fd);
   static void Cancelled(void* data, wl_proxy* source);
   static void SyncDone(void* data, wl_callback* callback, uint32_t serial);
+  static void CheckDone(void* data, wl_callback* callback, uint32_t serial);
 
   static constexpr wl_registry_listener kRegistryListener = {Global, GlobalRemove};
   static constexpr dc::DeviceListener kDeviceListener = {DataOffer, Selection, Finished,
@@ -161,6 +162,7 @@ class WaylandTransport final : public QObject, public ClipboardTransport {
   static constexpr dc::OfferListener kOfferListener = {OfferFormat};
   static constexpr dc::SourceListener kSourceListener = {Send, Cancelled};
   static constexpr wl_callback_listener kSyncListener = {SyncDone};
+  static constexpr wl_callback_listener kCheckListener = {CheckDone};
 
   [[nodiscard]] uint32_t version() const { return wl_proxy_get_version(manager_); }
   std::unique_ptr<Offer> TakeIntroduced(wl_proxy* proxy);
@@ -169,6 +171,9 @@ class WaylandTransport final : public QObject, public ClipboardTransport {
   void Flush(const char* line = kLostLine);
   void Lose(const char* line);
   void ForeignChange();
+  // Sets our words as the selection.
+  void Place(const std::string& text);
+  void DropCheck();
   // Fetches what the read needs next, or reports it when it needs nothing more.
   void Step();
   void Receive(const std::string& format);
@@ -183,6 +188,10 @@ class WaylandTransport final : public QObject, public ClipboardTransport {
   wl_proxy* device_ = nullptr;
   wl_proxy* source_ = nullptr;
   wl_callback* sync_ = nullptr;
+  // The round trip that tells whether anyone copied before words of a copy are set.
+  wl_callback* check_ = nullptr;
+  std::string check_text_;
+  unsigned check_serial_ = 0;
   const dc::Protocol* protocol_ = nullptr;
   uint32_t seat_name_ = 0;
   uint32_t ext_name_ = 0;
@@ -193,13 +202,21 @@ class WaylandTransport final : public QObject, public ClipboardTransport {
 
   // Offers the compositor has introduced but not yet named as the selection.
   std::vector<std::unique_ptr<Offer>> introduced_;
-  // The clipboard's content, null when empty.
+  // The clipboard's content, null when empty; and the mouse selection's.
   std::unique_ptr<Offer> selection_;
+  std::unique_ptr<Offer> primary_;
+  // Grows with each change of the clipboard the compositor names.
+  unsigned selection_serial_ = 0;
   QByteArray own_bytes_;
 
   // The read in flight, if any, its number, and what its current fetch has received.
   std::optional<ContentRead> read_;
   int read_number_ = 0;
+  kwotomat::Selection read_from_ = kwotomat::Selection::kClipboard;
+  unsigned read_serial_ = 0;
+  // The last clipboard read reported, and the clipboard's serial when it began.
+  int delivered_read_ = 0;
+  unsigned delivered_serial_ = 0;
   int read_fd_ = -1;
   QSocketNotifier* read_notifier_ = nullptr;
   std::string received_;
@@ -211,7 +228,9 @@ WaylandTransport::~WaylandTransport() {
   delete flush_notifier_;
   for (auto& offer : introduced_) DestroyOffer(offer);
   DestroyOffer(selection_);
+  DestroyOffer(primary_);
   if (sync_ != nullptr) wl_callback_destroy(sync_);
+  DropCheck();
   dc::Destroy(source_, dc::kSourceDestroy);
   dc::Destroy(device_, dc::kDeviceDestroy);
   dc::Destroy(manager_, dc::kManagerDestroy);
@@ -291,8 +310,11 @@ std::unique_ptr<Offer> WaylandTransport::TakeIntroduced(wl_proxy* proxy) {
 
 void WaylandTransport::Selection(void* data, wl_proxy* /*device*/, wl_proxy* offer) {
   auto* self = static_cast<WaylandTransport*>(data);
+  // A clipboard read in flight reads an older content.
+  if (self->read_ && self->read_from_ == kwotomat::Selection::kClipboard) self->DropRead();
   DestroyOffer(self->selection_);
   self->selection_ = self->TakeIntroduced(offer);
+  ++self->selection_serial_;
   // After our own set_selection the compositor echoes it back to us, possibly behind
   // another program's copy that was on its way; which one holds the clipboard is known
   // once the round trip that followed our write returns.
@@ -302,8 +324,12 @@ void WaylandTransport::Selection(void* data, wl_proxy* /*device*/, wl_proxy* off
 
 void WaylandTransport::PrimarySelection(void* data, wl_proxy* /*device*/, wl_proxy* offer) {
   auto* self = static_cast<WaylandTransport*>(data);
-  std::unique_ptr<Offer> unwanted = self->TakeIntroduced(offer);
-  DestroyOffer(unwanted);
+  const bool reading = self->read_ && self->read_from_ == kwotomat::Selection::kPrimary;
+  if (reading) self->DropRead();
+  DestroyOffer(self->primary_);
+  self->primary_ = self->TakeIntroduced(offer);
+  // A paste of the mouse selection takes the newest.
+  if (reading) self->StartRead(self->read_number_, kwotomat::Selection::kPrimary);
 }
 
 void WaylandTransport::Finished(void* data, wl_proxy* /*device*/) {
@@ -363,8 +389,35 @@ void WaylandTransport::Lose(const char* line) {
   Complain(line);
 }
 
-void WaylandTransport::Put(const std::string& text) {
+void WaylandTransport::CheckDone(void* data, wl_callback* callback, uint32_t /*serial*/) {
+  auto* self = static_cast<WaylandTransport*>(data);
+  wl_callback_destroy(callback);
+  self->check_ = nullptr;
+  // The compositor sends what it has before it answers: a copy made before it did has
+  // been named, and told as a change, by now. One that comes after our request stays too.
+  if (self->selection_serial_ != self->check_serial_) return;
+  self->Place(self->check_text_);
+}
+
+void WaylandTransport::DropCheck() {
+  if (check_ != nullptr) wl_callback_destroy(check_);
+  check_ = nullptr;
+}
+
+void WaylandTransport::Put(const std::string& text, int replacing) {
   DropRead();
+  DropCheck();
+  if (replacing == 0) return Place(text);
+  // A change named since that read began was told already; the newer copy stays.
+  if (replacing != delivered_read_ || selection_serial_ != delivered_serial_) return;
+  check_text_ = text;
+  check_serial_ = selection_serial_;
+  check_ = wl_display_sync(display_);
+  wl_callback_add_listener(check_, &kCheckListener, this);
+  Flush(kWriteFailedLine);
+}
+
+void WaylandTransport::Place(const std::string& text) {
   own_bytes_ = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
   // A connection can be broken before its socket tells us; one line tells both.
   if (!lost_ && wl_display_get_error(display_) != 0) return Lose(kWriteFailedLine);
@@ -396,10 +449,13 @@ void WaylandTransport::ForeignChange() {
   if (listener() != nullptr) listener()->ForeignChange();
 }
 
-void WaylandTransport::StartRead(int read) {
+void WaylandTransport::StartRead(int read, kwotomat::Selection from) {
   DropRead();
   read_number_ = read;
-  read_.emplace(selection_ ? selection_->formats : std::vector<std::string>());
+  read_from_ = from;
+  read_serial_ = selection_serial_;
+  const Offer* offer = from == kwotomat::Selection::kPrimary ? primary_.get() : selection_.get();
+  read_.emplace(offer != nullptr ? offer->formats : std::vector<std::string>());
   Step();
 }
 
@@ -407,6 +463,10 @@ void WaylandTransport::Step() {
   if (!read_->done()) return Receive(std::string(read_->Next()));
   const ContentRead content = std::move(*read_);
   DropRead();
+  if (read_from_ == kwotomat::Selection::kClipboard) {
+    delivered_read_ = read_number_;
+    delivered_serial_ = read_serial_;
+  }
   if (listener() != nullptr) listener()->ReadFinished(read_number_, content);
 }
 
@@ -418,8 +478,10 @@ void WaylandTransport::Receive(const std::string& format) {
   }
   // Only our end waits for nothing; the owner writes to its end as it likes.
   fcntl(fds[0], F_SETFL, O_NONBLOCK);
-  wl_proxy_marshal_flags(selection_->proxy, dc::kOfferReceive, nullptr, version(), 0,
-                         format.c_str(), fds[1]);
+  const Offer* offer =
+      read_from_ == kwotomat::Selection::kPrimary ? primary_.get() : selection_.get();
+  wl_proxy_marshal_flags(offer->proxy, dc::kOfferReceive, nullptr, version(), 0, format.c_str(),
+                         fds[1]);
   close(fds[1]);
   Flush();
   read_fd_ = fds[0];

@@ -70,8 +70,10 @@ struct Atoms {
 
 struct Command {
   enum Kind { kRead, kCancel, kWrite, kStop } kind;
+  // The read's number; for a write, the number of the read it replaces, or 0.
   int id = 0;
   std::string text;
+  Selection from = Selection::kClipboard;
 };
 
 class X11Transport;
@@ -83,9 +85,13 @@ struct PendingRead {
   int id = 0;
   int generation = 0;
   Stage stage = kTime;
+  xcb_atom_t selection = XCB_NONE;
   xcb_atom_t property = XCB_NONE;
   xcb_atom_t target = XCB_NONE;
   xcb_timestamp_t time = XCB_CURRENT_TIME;
+  // The time of the clipboard's last change before the read began, or the read's own
+  // time where none was seen: a claim at this time fails if anyone copied since.
+  xcb_timestamp_t basis = XCB_CURRENT_TIME;
   // cppcheck-suppress unusedStructMember ; used through the worker's std::optional
   std::optional<ContentRead> content;
   // cppcheck-suppress unusedStructMember ; used through the worker's std::optional
@@ -93,12 +99,14 @@ struct PendingRead {
   // Set once the text went to the window while the rest of an incremental transfer is
   // still taken off the owner's hands.
   bool delivered = false;
+  // kReadTimeoutMs from the read's start, whatever the owner sends meanwhile: an owner
+  // that drips a byte now and then does not keep a read alive.
   Clock::time_point deadline;
 };
 
 // Our own X connection, served on a thread of its own. It never waits for another program,
 // only for the server, so a hung clipboard owner costs it nothing: the watcher gives the
-// read up, and the worker forgets it by kReadTimeoutMs after the owner's last word.
+// read up, and the worker forgets it by kReadTimeoutMs after its start.
 class Worker {
  public:
   Worker(xcb_connection_t* connection, xcb_window_t window, uint8_t xfixes_event_base,
@@ -158,7 +166,7 @@ class Worker {
   void AskTime(TimeUse use);
   void OnTime(xcb_timestamp_t time);
 
-  void StartRead(int id);
+  void StartRead(int id, Selection from);
   void Convert(xcb_atom_t target, PendingRead::Stage stage);
   void OnSelectionNotify(const xcb_selection_notify_event_t* event);
   void OnTargets(const std::vector<xcb_atom_t>& targets);
@@ -170,14 +178,15 @@ class Worker {
   std::vector<std::string> AtomNames(const std::vector<xcb_atom_t>& atoms);
   xcb_atom_t AtomNamed(const std::string& name);
 
-  void StartWrite(std::string text);
+  void StartWrite(std::string text, int replacing);
   void TakeSelection(xcb_timestamp_t time);
+  void AbandonWrite();
   void OnOwnerChange(const xcb_xfixes_selection_notify_event_t* event);
   void OnSelectionRequest(const xcb_selection_request_event_t* event);
   bool Answer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target);
 
   void PostChange();
-  void PostFetched(int id, const ContentRead& content);
+  void PostFetched(const PendingRead& read);
 
   xcb_connection_t* connection_;
   xcb_window_t window_;
@@ -200,6 +209,11 @@ class Worker {
   std::optional<PendingRead> read_;
   int read_generation_ = 0;
   int next_property_ = 0;
+  // The latest time of a change of the clipboard's owner seen, 0 before the first.
+  xcb_timestamp_t last_change_time_ = 0;
+  // The last clipboard read handed to the window, and its basis.
+  int delivered_read_ = 0;
+  xcb_timestamp_t delivered_basis_ = XCB_CURRENT_TIME;
 
   // Writes taken from the GUI so far; a change seen before the latest is outdated there.
   int writes_ = 0;
@@ -207,6 +221,8 @@ class Worker {
   bool write_retried_ = false;
   // Set while a write waits for its timestamp.
   bool writing_ = false;
+  // The write replaces a read's content, and must not replace a newer one.
+  bool conditional_ = false;
   std::string pending_text_;
   // Other programs' copies seen while a write waited: its claim supersedes them unless
   // the server refused it.
@@ -233,13 +249,15 @@ class X11Transport : public QObject, public ClipboardTransport {
   // The worker goes first, so that nothing it posts outlives this object.
   ~X11Transport() override { worker_.reset(); }
 
-  void StartRead(int read) override { worker_->Post({Command::kRead, read, {}}); }
+  void StartRead(int read, Selection from) override {
+    worker_->Post({Command::kRead, read, {}, from});
+  }
 
   void CancelRead() override { worker_->Post({Command::kCancel, 0, {}}); }
 
-  void Put(const std::string& text) override {
+  void Put(const std::string& text, int replacing) override {
     ++writes_;
-    worker_->Post({Command::kWrite, 0, text});
+    worker_->Post({Command::kWrite, replacing, text});
   }
 
   [[nodiscard]] std::string Name() const override { return "x11"; }
@@ -293,13 +311,13 @@ bool Worker::TakeCommands() {
         HandOverToManager();
         return false;
       case Command::kRead:
-        StartRead(command.id);
+        StartRead(command.id, command.from);
         break;
       case Command::kCancel:
         read_.reset();
         break;
       case Command::kWrite:
-        StartWrite(std::move(command.text));
+        StartWrite(std::move(command.text), command.id);
         break;
     }
   }
@@ -413,14 +431,20 @@ void Worker::OnTime(xcb_timestamp_t time) {
   }
   if (read_ && read_->stage == PendingRead::kTime && use.generation == read_->generation) {
     read_->time = time;
+    if (read_->basis == XCB_CURRENT_TIME) read_->basis = time;
     Convert(atoms_.targets, PendingRead::kTargets);
   }
 }
 
-void Worker::StartRead(int id) {
+void Worker::StartRead(int id, Selection from) {
   read_.emplace();
   read_->id = id;
   read_->generation = ++read_generation_;
+  read_->selection =
+      from == Selection::kPrimary ? static_cast<xcb_atom_t>(XCB_ATOM_PRIMARY) : atoms_.clipboard;
+  if (read_->selection == atoms_.clipboard && last_change_time_ != 0) {
+    read_->basis = last_change_time_;
+  }
   read_->deadline = Clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
   read_->property = atoms_.read_properties[static_cast<size_t>(next_property_)];
   next_property_ = (next_property_ + 1) % kReadProperties;
@@ -431,7 +455,7 @@ void Worker::Convert(xcb_atom_t target, PendingRead::Stage stage) {
   read_->stage = stage;
   read_->target = target;
   xcb_delete_property(connection_, window_, read_->property);
-  xcb_convert_selection(connection_, window_, atoms_.clipboard, target, read_->property,
+  xcb_convert_selection(connection_, window_, read_->selection, target, read_->property,
                         read_->time);
 }
 
@@ -441,7 +465,7 @@ void Worker::OnSelectionNotify(const xcb_selection_notify_event_t* event) {
     return;
   }
   // Late answers to a read given up, or to another program's request, look elsewhere.
-  if (!read_ || event->requestor != window_ || event->selection != atoms_.clipboard ||
+  if (!read_ || event->requestor != window_ || event->selection != read_->selection ||
       event->target != read_->target || event->time != read_->time) {
     return;
   }
@@ -473,7 +497,6 @@ void Worker::OnSelectionNotify(const xcb_selection_notify_event_t* event) {
     // Deleting the property asks the owner for the first chunk.
     read_->stage = PendingRead::kIncr;
     read_->data.clear();
-    read_->deadline = Clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
     xcb_delete_property(connection_, window_, read_->property);
     return;
   }
@@ -541,7 +564,6 @@ void Worker::OnIncrChunk() {
     }
     return;
   }
-  read_->deadline = Clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
   if (read_->delivered) return;
   read_->data.append(static_cast<const char*>(xcb_get_property_value(reply.get())),
                      std::min(length, room));
@@ -550,11 +572,11 @@ void Worker::OnIncrChunk() {
   read_->delivered = true;
   read_->content->Give(std::move(read_->data));
   read_->data.clear();
-  PostFetched(read_->id, *read_->content);
+  PostFetched(*read_);
 }
 
 void Worker::Deliver() {
-  PostFetched(read_->id, *read_->content);
+  PostFetched(*read_);
   read_.reset();
 }
 
@@ -597,7 +619,7 @@ xcb_atom_t Worker::AtomNamed(const std::string& name) {
   return atom;
 }
 
-void Worker::StartWrite(std::string text) {
+void Worker::StartWrite(std::string text, int replacing) {
   read_.reset();
   ++writes_;
   pending_text_ = std::move(text);
@@ -605,7 +627,24 @@ void Worker::StartWrite(std::string text) {
   held_change_ = false;
   held_change_time_ = 0;
   writing_ = true;
-  AskTime({TimeUse::kWrite, ++write_generation_});
+  conditional_ = replacing != 0;
+  ++write_generation_;
+  if (!conditional_) {
+    AskTime({TimeUse::kWrite, write_generation_});
+    return;
+  }
+  // Words of a copy claim the clipboard at the time of the last change before its read:
+  // the server refuses the claim if anyone copied after that, and the newer copy stays.
+  if (replacing != delivered_read_) return AbandonWrite();
+  TakeSelection(delivered_basis_);
+}
+
+void Worker::AbandonWrite() {
+  writing_ = false;
+  held_change_ = false;
+  pending_text_.clear();
+  // The window counts our words as the content until it hears of the newer copy again.
+  PostChange();
 }
 
 void Worker::TakeSelection(xcb_timestamp_t time) {
@@ -657,6 +696,7 @@ void Worker::TakeSelection(xcb_timestamp_t time) {
     owned_since_ = time;
     return;
   }
+  if (conditional_) return AbandonWrite();
   if (!newer_copy && !write_retried_) {
     write_retried_ = true;
     AskTime({TimeUse::kWrite, write_generation_});
@@ -670,7 +710,10 @@ void Worker::TakeSelection(xcb_timestamp_t time) {
 }
 
 void Worker::OnOwnerChange(const xcb_xfixes_selection_notify_event_t* event) {
-  if (event->selection != atoms_.clipboard || event->owner == window_) return;
+  if (event->selection != atoms_.clipboard) return;
+  // The server's times of a selection's changes only grow.
+  last_change_time_ = event->selection_timestamp;
+  if (event->owner == window_) return;
   if (writing_) {
     held_change_ = true;
     held_change_time_ = std::max(held_change_time_, event->selection_timestamp);
@@ -733,8 +776,14 @@ void Worker::PostChange() {
       backend, [backend, writes] { backend->ForeignChange(writes); }, Qt::QueuedConnection);
 }
 
-void Worker::PostFetched(int id, const ContentRead& content) {
+void Worker::PostFetched(const PendingRead& read) {
+  if (read.selection == atoms_.clipboard) {
+    delivered_read_ = read.id;
+    delivered_basis_ = read.basis;
+  }
   X11Transport* backend = backend_;
+  const int id = read.id;
+  const ContentRead& content = *read.content;
   QMetaObject::invokeMethod(
       backend, [backend, id, content] { backend->ReadDone(id, content); }, Qt::QueuedConnection);
 }

@@ -78,7 +78,8 @@ class WindowManagerTest : public QObject {
     QVERIFY(QGuiApplication::clipboard()->supportsSelection());
     QGuiApplication::clipboard()->setText("100\n200", QClipboard::Selection);
     QTest::mouseClick(form_->eWords, Qt::MiddleButton);
-    QCOMPARE(form_->eWords->text(), QString("100"));
+    // The selection's owner answers from its own loop, this one.
+    QTRY_COMPARE_WITH_TIMEOUT(form_->eWords->text(), QString("100"), 2000);
   }
 
  private:

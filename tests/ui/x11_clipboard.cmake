@@ -11,6 +11,8 @@ add_executable(x_clipboard_tool x_clipboard_tool.cc)
 target_link_libraries(x_clipboard_tool PRIVATE PkgConfig::kwotomat_test_xcb kwotomat_warnings)
 # x11_watch_test starts it, from its own folder, as another program that owns the clipboard.
 add_dependencies(x11_watch_test x_clipboard_tool)
+# It is its own owner that never answers, on a connection of its own.
+target_link_libraries(x11_watch_test PRIVATE PkgConfig::kwotomat_test_xcb)
 
 foreach(scenario hung_owner rapid_copies manager no_manager currency_marks)
   add_test(NAME x11_${scenario}_test

@@ -1,18 +1,23 @@
 // The clipboard watcher through the X11 transport, under a real X server, with xclip and a child
 // process of this binary as the other programs that own the clipboard.
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "qt/UForm.h"
@@ -64,6 +69,45 @@ class Heartbeat {
   QTimer timer_;
   qint64 last_ = 0;
   qint64 longest_gap_ = 0;
+};
+
+// An owner of the clipboard and of the mouse selection that never answers: a connection
+// of this process whose events nobody reads.
+class HungOwner {
+ public:
+  HungOwner() : connection_(xcb_connect(nullptr, nullptr)) {
+    if (xcb_connection_has_error(connection_) != 0) return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    const xcb_window_t window = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    owns_ = true;
+    for (const xcb_atom_t selection : {Atom("CLIPBOARD"), xcb_atom_t{XCB_ATOM_PRIMARY}}) {
+      xcb_set_selection_owner(connection_, window, selection, XCB_CURRENT_TIME);
+      xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+          connection_, xcb_get_selection_owner(connection_, selection), nullptr);
+      owns_ = owns_ && owner != nullptr && owner->owner == window;
+      std::free(owner);
+    }
+  }
+  ~HungOwner() { xcb_disconnect(connection_); }
+  HungOwner(const HungOwner&) = delete;
+  HungOwner& operator=(const HungOwner&) = delete;
+
+  [[nodiscard]] bool owns() const { return owns_; }
+
+ private:
+  xcb_atom_t Atom(const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection_,
+        xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : XCB_NONE;
+    std::free(reply);
+    return atom;
+  }
+
+  xcb_connection_t* connection_;
+  bool owns_ = false;
 };
 
 }  // namespace
@@ -313,6 +357,71 @@ class WatchTest : public QObject {
     const qint64 waited = clock.elapsed();
     QCOMPARE(pasted, QString(k1500 + "\r\n"));
     QVERIFY2(waited < 1000, qPrintable(QString::number(waited)));
+  }
+
+  // Every paste asks the owner off the window's thread: one that never answers costs the
+  // window nothing and the paste inserts nothing; a sound owner's text comes in.
+  void pastesNeverWaitForAHungOwner_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::newRow("not watching") << QByteArray("Clipboard=0\r\n");
+    QTest::newRow("watching") << QByteArray("Clipboard=1\r\n");
+  }
+
+  void pastesNeverWaitForAHungOwner() {
+    QFETCH(QByteArray, settings);
+    Start(settings);
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Watcher().Pending(), kwotomat::kReadTimeoutMs + 2000);
+    auto hung = std::make_unique<HungOwner>();
+    QVERIFY(hung->owns());
+    QTest::qWait(3 * kTickMs);
+    form_->eWords->setFocus();
+    form_->eWords->setText("12");
+
+    qint64 longest = 0;
+    qint64 menu_opened = -1;
+    const auto timed = [&longest](const std::function<void()>& gesture) {
+      QElapsedTimer clock;
+      clock.start();
+      gesture();
+      longest = std::max(longest, clock.elapsed());
+    };
+    timed([this] { QTest::keyClick(form_->eWords, Qt::Key_V, Qt::ControlModifier); });
+    timed([this] { QTest::keyClick(form_->eWords, Qt::Key_Insert, Qt::ShiftModifier); });
+    timed([this] { QTest::mouseClick(form_->eWords, Qt::MiddleButton); });
+    timed([this, &menu_opened] {
+      QElapsedTimer clock;
+      clock.start();
+      // Runs once the menu is up, from its own loop: picks its paste.
+      QTimer::singleShot(0, form_.get(), [&clock, &menu_opened] {
+        menu_opened = clock.elapsed();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        const QString paste = QCoreApplication::translate("QLineEdit", "&Paste");
+        for (QAction* action : menu->actions()) {
+          if (action->text().startsWith(paste)) {
+            QVERIFY(action->isEnabled());
+            action->trigger();
+          }
+        }
+        menu->close();
+      });
+      QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                              form_->eWords->mapToGlobal(QPoint(5, 5)));
+      QApplication::sendEvent(form_->eWords, &event);
+    });
+    QTest::qWait(kwotomat::kPasteWaitMs + 200);
+    qInfo("longest paste with an owner that never answers: %lld ms; the menu opened in %lld ms",
+          longest, menu_opened);
+    QVERIFY2(menu_opened >= 0, "the context menu did not open");
+    QVERIFY2(longest < kwotomat::kPasteWaitMs, qPrintable(QString::number(longest)));
+    QCOMPARE(form_->eWords->text(), QString("12"));
+
+    hung.reset();
+    CopyWithXclip("34\n56");
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Watcher().Pending(), 5000);
+    form_->eWords->setText("12");
+    QTest::keyClick(form_->eWords, Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(form_->eWords->text(), QString("1234"));
   }
 
   // What other programs get of our words in each form they may ask for; STRING is not

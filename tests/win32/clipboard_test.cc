@@ -85,7 +85,7 @@ class Win32ClipboardTest : public ::testing::Test {
 
   // A read to its end, as the watcher starts it.
   std::optional<std::string> Read(int read) {
-    transport_->StartRead(read);
+    transport_->StartRead(read, Selection::kClipboard);
     Pump(100);
     for (const auto& [number, text] : recorder_.reads) {
       if (number == read) return text;
@@ -98,10 +98,35 @@ class Win32ClipboardTest : public ::testing::Test {
 };
 
 TEST_F(Win32ClipboardTest, OurWordsGoOnWithCrLfAndAreNotReportedBack) {
-  transport_->Put("dwanaście złotych i pięćdziesiąt groszy\r\n");
+  transport_->Put("dwanaście złotych i pięćdziesiąt groszy\r\n", 0);
   Pump(200);
   EXPECT_EQ(ClipboardText(), L"dwanaście złotych i pięćdziesiąt groszy\r\n");
   EXPECT_EQ(recorder_.changes, 0);
+}
+
+TEST_F(Win32ClipboardTest, WordsOfAReadGoOnlyOverWhatItRead) {
+  CopyAsAnother(L"7");
+  Pump(50);
+  ASSERT_EQ(Read(1), std::optional<std::string>("7"));
+  // Another program copies before our words of its first copy go.
+  CopyAsAnother(L"do zapłaty");
+  transport_->Put("siedem złotych i zero groszy\r\n", 1);
+  Pump(200);
+  EXPECT_EQ(ClipboardText(), L"do zapłaty");
+
+  ASSERT_EQ(Read(2), std::optional<std::string>("do zapłaty"));
+  transport_->Put("słowa\r\n", 1);
+  Pump(100);
+  EXPECT_EQ(ClipboardText(), L"do zapłaty") << "words of an older read";
+  transport_->Put("słowa\r\n", 2);
+  Pump(100);
+  EXPECT_EQ(ClipboardText(), L"słowa\r\n");
+}
+
+TEST_F(Win32ClipboardTest, MouseSelectionReadsAsNoText) {
+  transport_->StartRead(4, Selection::kPrimary);
+  ASSERT_EQ(recorder_.reads.size(), 1U);
+  EXPECT_EQ(recorder_.reads[0], std::make_pair(4, std::string()));
 }
 
 TEST_F(Win32ClipboardTest, AnotherProgramsCopyIsReportedAndRead) {
@@ -136,7 +161,7 @@ TEST_F(Win32ClipboardTest, HeldClipboardIsReadOnceFreeWithoutWaiting) {
   Pump(50);
   ASSERT_NE(::OpenClipboard(nullptr), FALSE);
   const ULONGLONG started = ::GetTickCount64();
-  transport_->StartRead(5);
+  transport_->StartRead(5, Selection::kClipboard);
   EXPECT_LT(::GetTickCount64() - started, 50U) << "the read waited for the clipboard";
   EXPECT_TRUE(recorder_.reads.empty());
   ::CloseClipboard();
@@ -166,7 +191,7 @@ TEST_F(Win32ClipboardTest, AnOwnerThatNeverRendersDoesNotHoldTheWindow) {
   Pump(50);
 
   const ULONGLONG started = ::GetTickCount64();
-  transport_->StartRead(3);
+  transport_->StartRead(3, Selection::kClipboard);
   EXPECT_LT(::GetTickCount64() - started, 50U) << "the read waited for the owner";
   // The window's loop runs on meanwhile: a timer of 20 ms comes within a few of them.
   const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, nullptr);

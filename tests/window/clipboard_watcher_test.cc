@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -165,21 +166,141 @@ TEST_F(ClipboardWatcherTest, KeepsTheFirstLineWithinTheFieldsLimit) {
   }
 }
 
-TEST_F(ClipboardWatcherTest, PasteTakesWhatIsKnownWithoutAskingTheOwner) {
-  // Not watching: our own words, else the platform must be asked.
-  EXPECT_EQ(watcher_.TextForPaste(), std::nullopt);
-  watcher_.Write("pięć złotych i zero groszy\r\n");
-  EXPECT_EQ(watcher_.TextForPaste(), "pięć złotych i zero groszy\r\n");
-  transport_->Copy("300");
-  EXPECT_EQ(watcher_.TextForPaste(), std::nullopt);
+// What a paste gets: its text, or nothing while it has not come.
+struct PasteResult {
+  std::optional<std::string> text;
+  std::function<void(const std::string&)> Done() {
+    return [this](const std::string& got) { text = got; };
+  }
+};
 
-  // Watching: what was read, and nothing while a read is on its way.
+TEST_F(ClipboardWatcherTest, PasteGetsWhatIsKnownAtOnceElseWhatTheOwnerGivesInTime) {
+  transport_->answer_at_once = false;
+  // Not watching, nothing known: the owner is asked.
+  transport_->Copy("12\n34");
+  PasteResult asked;
+  watcher_.Paste(Selection::kClipboard, asked.Done());
+  ASSERT_TRUE(transport_->reading);
+  EXPECT_FALSE(asked.text);
+  transport_->Answer();
+  EXPECT_EQ(asked.text, "12");
+
+  // Read since its last change: at once, without asking again.
+  PasteResult again;
+  const int started = transport_->started;
+  watcher_.Paste(Selection::kClipboard, again.Done());
+  EXPECT_EQ(again.text, "12");
+  // Our own words, likewise.
+  watcher_.Write("pięć złotych i zero groszy\r\n");
+  PasteResult words;
+  watcher_.Paste(Selection::kClipboard, words.Done());
+  EXPECT_EQ(words.text, "pięć złotych i zero gr");
+  EXPECT_EQ(transport_->started, started);
+
+  // An owner that does not answer in time gives nothing, and the read is given up.
+  transport_->Copy("300");
+  PasteResult late;
+  watcher_.Paste(Selection::kClipboard, late.Done());
+  clock_.Advance(kPasteWaitMs);
+  EXPECT_FALSE(transport_->reading);
+  transport_->AnswerLate(transport_->started, "300");
+  EXPECT_FALSE(late.text);
+
+  // A copy while the paste waits: the newest is what comes.
+  PasteResult newest;
+  watcher_.Paste(Selection::kClipboard, newest.Done());
+  transport_->Copy("77");
+  transport_->Answer();
+  EXPECT_EQ(newest.text, "77");
+}
+
+TEST_F(ClipboardWatcherTest, PasteWhileWatchingWaitsNeitherForTheQuietNorTwice) {
+  transport_->answer_at_once = false;
   watcher_.SetWatching(true);
-  EXPECT_EQ(watcher_.TextForPaste(), "300");
-  transport_->Copy("12");
-  EXPECT_EQ(watcher_.TextForPaste(), "");
+  transport_->Answer();
+  transport_->Copy("15");
+  // The read the quiet after the copy would start is started now, and serves both.
+  PasteResult pasted;
+  watcher_.Paste(Selection::kClipboard, pasted.Done());
+  ASSERT_TRUE(transport_->reading);
+  const int started = transport_->started;
   clock_.Advance(kBurstQuietMs);
-  EXPECT_EQ(watcher_.TextForPaste(), "12");
+  EXPECT_EQ(transport_->started, started);
+  transport_->Answer();
+  EXPECT_EQ(pasted.text, "15");
+  EXPECT_EQ(watcher_.PasteText(), "15");
+  EXPECT_FALSE(watcher_.Pending());
+
+  // A paste given up leaves the watcher's own read going, up to its own limit.
+  transport_->Copy("16");
+  clock_.Advance(kBurstQuietMs);
+  PasteResult waiting;
+  watcher_.Paste(Selection::kClipboard, waiting.Done());
+  clock_.Advance(kPasteWaitMs);
+  EXPECT_TRUE(transport_->reading);
+  transport_->Answer();
+  EXPECT_FALSE(waiting.text);
+  EXPECT_EQ(watcher_.PasteText(), "16");
+}
+
+TEST_F(ClipboardWatcherTest, MouseSelectionPasteHoldsTheWatchersReadUntilItIsOver) {
+  transport_->answer_at_once = false;
+  watcher_.SetWatching(true);
+  transport_->Answer();
+  transport_->Select("42 zł\nreszta");
+  transport_->Copy("15");
+  clock_.Advance(kBurstQuietMs);
+  ASSERT_EQ(transport_->reading_from, Selection::kClipboard);
+
+  PasteResult pasted;
+  watcher_.Paste(Selection::kPrimary, pasted.Done());
+  ASSERT_EQ(transport_->reading_from, Selection::kPrimary);
+  transport_->Answer();
+  EXPECT_EQ(pasted.text, "42 zł");
+  // The mouse selection is not the clipboard: the watcher reads the copy now.
+  EXPECT_TRUE(watcher_.Pending());
+  ASSERT_TRUE(transport_->reading);
+  EXPECT_EQ(transport_->reading_from, Selection::kClipboard);
+  transport_->Answer();
+  EXPECT_EQ(watcher_.PasteText(), "15");
+
+  // One that never answers: nothing, and the clipboard's read follows.
+  transport_->Copy("16");
+  clock_.Advance(kBurstQuietMs);
+  PasteResult hung;
+  watcher_.Paste(Selection::kPrimary, hung.Done());
+  clock_.Advance(kPasteWaitMs);
+  EXPECT_FALSE(hung.text);
+  EXPECT_EQ(transport_->reading_from, Selection::kClipboard);
+  transport_->Answer();
+  EXPECT_EQ(watcher_.PasteText(), "16");
+}
+
+TEST_F(ClipboardWatcherTest, WordsOfACopyNeverReplaceANewerOne) {
+  watcher_.SetWatching(true);
+  transport_->Copy("12");
+  clock_.Advance(kBurstQuietMs);
+  // A newer copy whose notice has not come yet: the desktop refuses our words.
+  transport_->CopyUntold(test::PlainText("IBAN 12 3456"));
+  EXPECT_TRUE(watcher_.WriteOver("dwanaście złotych i zero groszy\r\n"));
+  EXPECT_TRUE(transport_->puts.empty());
+  EXPECT_EQ(transport_->abandoned_puts.size(), 1U);
+  transport_->Tell();
+  clock_.Advance(kBurstQuietMs);
+  EXPECT_EQ(watcher_.PasteText(), "IBAN 12 3456");
+
+  // Once the watcher knows of a newer copy, or of none read, nothing is even tried.
+  transport_->Copy("13");
+  EXPECT_FALSE(watcher_.WriteOver("trzynaście złotych i zero groszy\r\n"));
+  clock_.Advance(kBurstQuietMs);
+  EXPECT_TRUE(watcher_.WriteOver("trzynaście złotych i zero groszy\r\n"));
+  EXPECT_FALSE(watcher_.WriteOver("trzynaście złotych i zero groszy\r\n"));
+  EXPECT_EQ(transport_->puts, std::vector<std::string>{"trzynaście złotych i zero groszy\r\n"});
+
+  // The user's own words go whatever the clipboard holds.
+  transport_->CopyUntold(test::PlainText("xyz"));
+  watcher_.Write("pięć złotych i zero groszy\r\n");
+  EXPECT_EQ(transport_->puts.back(), "pięć złotych i zero groszy\r\n");
 }
 
 }  // namespace

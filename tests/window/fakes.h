@@ -95,23 +95,36 @@ class FakeTransport : public ClipboardTransport {
  public:
   // Another program copies `content`; a read started now gets it.
   void Copy(Content content) {
-    content_ = std::move(content);
-    listener()->ForeignChange();
+    CopyUntold(std::move(content));
+    Tell();
   }
   void Copy(std::string text) { Copy(PlainText(std::move(text))); }
+  // A copy whose notice is still on its way to the window, as a real desktop's may be.
+  void CopyUntold(Content content) {
+    content_ = std::move(content);
+    ++copies_;
+  }
+  void Tell() { listener()->ForeignChange(); }
+  // The mouse selection changes; it is never told.
+  void Select(std::string text) { primary_ = PlainText(std::move(text)); }
 
   // Answers the read asked for last with the current content, as a real owner would.
   void Answer() {
     if (!reading) return;
     reading = false;
-    ContentRead read(content_.formats);
+    const Content& content = reading_from == Selection::kPrimary ? primary_ : content_;
+    ContentRead read(content.formats);
     while (!read.done()) {
-      const auto found = content_.bytes.find(std::string(read.Next()));
-      if (found == content_.bytes.end()) {
+      const auto found = content.bytes.find(std::string(read.Next()));
+      if (found == content.bytes.end()) {
         read.Refuse();
       } else {
         read.Give(found->second);
       }
+    }
+    if (reading_from == Selection::kClipboard) {
+      delivered_ = asked_;
+      delivered_copies_ = asked_copies_;
     }
     listener()->ReadFinished(asked_, read);
   }
@@ -122,9 +135,11 @@ class FakeTransport : public ClipboardTransport {
     listener()->ReadFinished(read, late);
   }
 
-  void StartRead(int read) override {
+  void StartRead(int read, Selection from) override {
     ++started;
     asked_ = read;
+    asked_copies_ = copies_;
+    reading_from = from;
     reading = true;
     if (answer_at_once) Answer();
   }
@@ -132,25 +147,41 @@ class FakeTransport : public ClipboardTransport {
     if (reading) ++cancelled;
     reading = false;
   }
-  void Put(const std::string& text) override {
+  // A write over a read's content is refused where anyone copied after the read began,
+  // as a desktop refuses a claim older than the last copy.
+  void Put(const std::string& text, int replacing) override {
+    if (replacing != 0 && (replacing != delivered_ || copies_ != delivered_copies_)) {
+      abandoned_puts.push_back(text);
+      return;
+    }
     puts.push_back(text);
     content_ = PlainText(text);
   }
+  // What another program pasting now would get.
+  [[nodiscard]] const Content& content() const { return content_; }
   [[nodiscard]] bool FocusOnly() const override { return focus_only; }
   [[nodiscard]] std::string Name() const override { return "fake"; }
 
   // Whether a read is answered within StartRead, as Qt's own clipboard does.
   bool answer_at_once = true;
   bool focus_only = false;
-  // A read is asked for and not answered or cancelled yet.
+  // A read is asked for and not answered or cancelled yet, and what it reads.
   bool reading = false;
+  Selection reading_from = Selection::kClipboard;
   int started = 0;
   int cancelled = 0;
   std::vector<std::string> puts;
+  std::vector<std::string> abandoned_puts;
 
  private:
   Content content_;
+  Content primary_;
+  int copies_ = 0;
   int asked_ = 0;
+  int asked_copies_ = 0;
+  // The last clipboard read answered, and the copies made when it began.
+  int delivered_ = 0;
+  int delivered_copies_ = 0;
 };
 
 // The main window's controls, kept as plain values, with the platform behaviour the
@@ -198,6 +229,9 @@ class FakeView : public MainView {
     Change(std::string(text));
   }
   void InsertIntoAmount(std::string_view text) override { Insert(text); }
+  [[nodiscard]] FieldState AmountState() const override {
+    return {amount_, selection_.first + selection_.second, selection_.first, selection_.second};
+  }
   void SelectAllAmount() override { selection_ = {0, amount_.size()}; }
   void FocusAmount() override { focus_ = Focus::kAmount; }
   [[nodiscard]] bool AmountFocusedAndSelected() const override {

@@ -643,6 +643,55 @@ TEST_F(TickTest, ReadOnItsWayLeavesTheFieldToTheUser) {
   EXPECT_EQ(w.transport->puts.size(), 1U);
 }
 
+TEST_F(TickTest, WordsOfACopyNeverReplaceANewerCopy) {
+  FakeWindow& w = StartWatching();
+  // Just after a tick: the copy is read before the next one, and another program copies
+  // again in between, its notice still on its way when the tick writes.
+  Wait(kWatchIntervalMs - static_cast<int>(elapsed_ % kWatchIntervalMs));
+  w.transport->Copy("12");
+  Wait(kBurstQuietMs);
+  w.transport->CopyUntold(test::PlainText("do zapłaty"));
+  Wait(kWatchIntervalMs - kBurstQuietMs);
+  EXPECT_EQ(w.view.ResultText(), "dwanaście złotych i zero groszy");
+  EXPECT_TRUE(w.transport->puts.empty());
+  EXPECT_EQ(w.transport->abandoned_puts.size(), 1U);
+  EXPECT_EQ(w.transport->content().bytes.at("text/plain"), "do zapłaty");
+
+  // Its notice comes, and it is taken as any copy.
+  w.transport->Tell();
+  Wait(kBurstQuietMs + kWatchIntervalMs);
+  EXPECT_EQ(w.view.AmountText(), "do zapłaty");
+  EXPECT_TRUE(w.transport->puts.empty());
+}
+
+TEST_F(TickTest, PasteGoesInWhenItComesIfTheFieldIsStillAsItWas) {
+  FakeWindow& w = Start();
+  w.transport->answer_at_once = false;
+  w.transport->Copy("34\n56");
+  w.view.Type("12");
+  w.form.PasteIntoAmount(Selection::kClipboard);
+  EXPECT_EQ(w.view.AmountText(), "12");
+  w.transport->Answer();
+  EXPECT_EQ(w.view.AmountText(), "1234");
+
+  // Typed meanwhile: a late text would land where the user no longer is.
+  w.transport->Copy("9");
+  w.form.PasteIntoAmount(Selection::kClipboard);
+  w.view.Type("0");
+  w.transport->Answer();
+  EXPECT_EQ(w.view.AmountText(), "12340");
+
+  // The mouse selection, and an owner that never answers.
+  w.transport->Select("7");
+  w.form.PasteIntoAmount(Selection::kPrimary);
+  w.transport->Answer();
+  EXPECT_EQ(w.view.AmountText(), "123407");
+  w.form.PasteIntoAmount(Selection::kPrimary);
+  Wait(kPasteWaitMs);
+  w.transport->Answer();
+  EXPECT_EQ(w.view.AmountText(), "123407");
+}
+
 TEST_F(TickTest, UntickingStopsTheTicksAndTheReads) {
   FakeWindow& w = StartWatching();
   w.transport->Copy("1500");
