@@ -123,7 +123,7 @@ const wl_interface kWlrOffer = {
 }  // namespace
 
 const Protocol kExt = {&kExtManager, &kExtDevice, &kExtSource, &kExtOffer, 1};
-const Protocol kWlr = {&kWlrManager, &kWlrDevice, &kWlrSource, &kWlrOffer, 1};
+const Protocol kWlr = {&kWlrManager, &kWlrDevice, &kWlrSource, &kWlrOffer, 2};
 
 void Destroy(wl_proxy* proxy, uint32_t destroy_opcode) {
   if (proxy == nullptr) return;

@@ -23,8 +23,8 @@ struct Protocol {
 
 // ext_data_control_v1 (wayland-protocols, staging), version 1.
 extern const Protocol kExt;
-// wlr_data_control_unstable_v1, bound at version 1: its devices then send no
-// primary-selection events.
+// wlr_data_control_unstable_v1, up to version 2, which brings the mouse selection (the
+// primary selection): bound at the lower of it and the compositor's version.
 extern const Protocol kWlr;
 
 // Request opcodes.

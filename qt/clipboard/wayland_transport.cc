@@ -196,6 +196,7 @@ class WaylandTransport final : public QObject, public ClipboardTransport {
   uint32_t seat_name_ = 0;
   uint32_t ext_name_ = 0;
   uint32_t wlr_name_ = 0;
+  uint32_t wlr_version_ = 0;
   QSocketNotifier* display_notifier_ = nullptr;
   QSocketNotifier* flush_notifier_ = nullptr;
   bool lost_ = false;
@@ -244,6 +245,7 @@ bool WaylandTransport::Bind() {
   wl_registry_add_listener(registry_, &kRegistryListener, this);
   if (wl_display_roundtrip(display_) < 0 || seat_name_ == 0) return false;
   uint32_t manager_name = 0;
+  uint32_t manager_version = 1;
   // The ext protocol is the standard successor; wlr's stays for older compositors.
   if (ext_name_ != 0) {
     protocol_ = &dc::kExt;
@@ -251,12 +253,14 @@ bool WaylandTransport::Bind() {
   } else if (wlr_name_ != 0) {
     protocol_ = &dc::kWlr;
     manager_name = wlr_name_;
+    // Version 2 brings the mouse selection; a compositor with version 1 only has none.
+    manager_version = std::min(wlr_version_, protocol_->manager_version);
   } else {
     return false;
   }
   seat_ = static_cast<wl_proxy*>(wl_registry_bind(registry_, seat_name_, &wl_seat_interface, 1));
   manager_ = static_cast<wl_proxy*>(
-      wl_registry_bind(registry_, manager_name, protocol_->manager, protocol_->manager_version));
+      wl_registry_bind(registry_, manager_name, protocol_->manager, manager_version));
   device_ = wl_proxy_marshal_flags(manager_, dc::kManagerGetDataDevice, protocol_->device,
                                    version(), 0, nullptr, seat_);
   dc::AddListener(device_, &kDeviceListener, this);
@@ -273,7 +277,7 @@ bool WaylandTransport::Bind() {
 }
 
 void WaylandTransport::Global(void* data, wl_registry* /*registry*/, uint32_t name,
-                              const char* interface, uint32_t /*version*/) {
+                              const char* interface, uint32_t version) {
   auto* self = static_cast<WaylandTransport*>(data);
   if (std::strcmp(interface, "wl_seat") == 0 && self->seat_name_ == 0) {
     self->seat_name_ = name;
@@ -281,6 +285,7 @@ void WaylandTransport::Global(void* data, wl_registry* /*registry*/, uint32_t na
     self->ext_name_ = name;
   } else if (std::strcmp(interface, dc::kWlr.manager->name) == 0) {
     self->wlr_name_ = name;
+    self->wlr_version_ = version;
   }
 }
 
