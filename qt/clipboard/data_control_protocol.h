@@ -33,6 +33,8 @@ inline constexpr uint32_t kManagerGetDataDevice = 1;
 inline constexpr uint32_t kManagerDestroy = 2;
 inline constexpr uint32_t kDeviceSetSelection = 0;
 inline constexpr uint32_t kDeviceDestroy = 1;
+// Since version 2 of wlr's protocol.
+inline constexpr uint32_t kDeviceSetPrimarySelection = 2;
 inline constexpr uint32_t kSourceOffer = 0;
 inline constexpr uint32_t kSourceDestroy = 1;
 inline constexpr uint32_t kOfferReceive = 0;

@@ -7,6 +7,7 @@
 // data-control client that owns the clipboard the way a password manager does.
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,6 +18,8 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -27,9 +30,16 @@
 #include <QTemporaryFile>
 #include <QWidget>
 #include <QtTest>
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,6 +49,7 @@
 #include "qt/clipboard/desktop.h"
 #include "qt/qt_timer.h"
 #include "tests/ui/fixture.h"
+#include "text/text.h"
 #include "window/clipboard_watcher.h"
 
 using kwotomat::TfrmForm1;
@@ -71,7 +82,8 @@ int ShowWindow(int argc, char** argv) {
 // until another program copies. "secret" adds the password managers' hint; "mute" takes
 // every request for the text and never answers it; "on-line" prints "armed" and copies
 // only when a line comes on standard input; "burst" copies "0" nineteen times first, all
-// twenty copies within about 50 ms. Prints "ready" once the copy is made.
+// twenty copies within about 50 ms; "primary" makes the mouse selection, not the clipboard
+// ("mute primary" never answers for it). Prints "ready" once the copy is made.
 struct CopyState {
   std::string text;
   bool secret = false;
@@ -136,7 +148,10 @@ int ServeCopy(const char* text, const char* mode) {
   CopyState state;
   state.text = text;
   state.secret = std::strcmp(mode, "secret") == 0;
-  state.mute = std::strcmp(mode, "mute") == 0;
+  state.mute = std::strstr(mode, "mute") != nullptr;
+  // The mouse selection came with version 2 of wlr's protocol.
+  const bool primary = std::strstr(mode, "primary") != nullptr;
+  const uint32_t version = primary ? 2 : 1;
   wl_display* display = wl_display_connect(nullptr);
   if (display == nullptr) return 2;
   wl_registry* registry = wl_display_get_registry(display);
@@ -147,15 +162,15 @@ int ServeCopy(const char* text, const char* mode) {
   auto* seat =
       static_cast<wl_proxy*>(wl_registry_bind(registry, state.seat_name, &wl_seat_interface, 1));
   auto* manager = static_cast<wl_proxy*>(
-      wl_registry_bind(registry, state.manager_name, state.protocol->manager, 1));
+      wl_registry_bind(registry, state.manager_name, state.protocol->manager, version));
   wl_proxy* device = wl_proxy_marshal_flags(manager, dc::kManagerGetDataDevice,
-                                            state.protocol->device, 1, 0, nullptr, seat);
+                                            state.protocol->device, version, 0, nullptr, seat);
   static constexpr dc::DeviceListener kDevice = {CopyDataOffer, CopyIgnoreOffer, CopyIgnoreFinished,
                                                  CopyIgnoreOffer};
   dc::AddListener(device, &kDevice, &state);
   const auto make_source = [&] {
     wl_proxy* made = wl_proxy_marshal_flags(manager, dc::kManagerCreateDataSource,
-                                            state.protocol->source, 1, 0, nullptr);
+                                            state.protocol->source, version, 0, nullptr);
     static constexpr dc::SourceListener kSource = {CopySend, CopyCancelled};
     dc::AddListener(made, &kSource, &state);
     for (const char* format : {"text/plain;charset=utf-8", "text/plain"}) {
@@ -182,7 +197,8 @@ int ServeCopy(const char* text, const char* mode) {
     std::fflush(stdout);
     std::getchar();
   }
-  wl_proxy_marshal_flags(device, dc::kDeviceSetSelection, nullptr, 1, 0, source);
+  wl_proxy_marshal_flags(device, primary ? dc::kDeviceSetPrimarySelection : dc::kDeviceSetSelection,
+                         nullptr, version, 0, source);
   wl_display_roundtrip(display);
   std::puts("ready");
   std::fflush(stdout);
@@ -196,6 +212,341 @@ int ServeCopy(const char* text, const char* mode) {
   wl_proxy_destroy(seat);
   wl_registry_destroy(registry);
   wl_display_disconnect(display);
+  return 0;
+}
+
+// The flood's text of a round: its own, and without a digit, so that it is never an amount.
+std::string FloodText(int round) {
+  std::string text = "tekst ";
+  for (int n = round; n > 0; n /= 26) text += static_cast<char>('a' + n % 26);
+  return text;
+}
+
+// Our words for an amount, as the window writes them.
+std::string WordsOf(int amount) {
+  return kwotomat::Trim(kwotomat::ProcessEntry(std::to_string(amount), ',').line) + "\r\n";
+}
+
+// Child mode "--flood ROUNDS": a program that copies in step with the window's ticks. Each
+// round copies the amount N, then a text just before or just after the moment the tick
+// writes the words of N, as the words seen so far place the ticks. Each copy carries a
+// format naming it, so every selection the compositor announces says whose copy holds the
+// clipboard; one without it is our words. Words that replace its text took the place of a
+// copy newer than their amount: that copy is lost. Prints
+// "copies=C conversions=V lost=L stale=S final=ok|other" (conversions: words replacing one
+// of its copies; stale: words of another amount than the one copied before them; final:
+// its last copy holds the clipboard), then keeps that copy until it is stopped.
+using FloodClock = std::chrono::steady_clock;
+
+constexpr char kFloodFormat[] = "application/x-flood-copy-";
+constexpr int kOurWords = -2;
+constexpr int kNoCopy = -1;
+
+struct FloodSource {
+  wl_proxy* proxy;
+  std::string bytes;
+  FloodClock::time_point copied;
+};
+
+struct FloodOffer {
+  wl_proxy* proxy;
+  std::vector<std::string> formats;
+};
+
+// A transfer of words from the window, and the words they must be.
+struct WordsRead {
+  int fd;
+  std::string expected;
+  std::string got;
+};
+
+struct FloodState {
+  CopyState globals;
+  wl_display* display = nullptr;
+  wl_proxy* manager = nullptr;
+  wl_proxy* device = nullptr;
+  std::vector<std::unique_ptr<FloodSource>> sources;
+  std::vector<std::unique_ptr<FloodOffer>> offers;
+  // Whose copy holds the clipboard: one of ours by its number, our words, or none.
+  int holder = kNoCopy;
+  int copies = 0;
+  int conversions = 0;
+  int lost = 0;
+  // The longest a lost text held the clipboard before our words replaced it.
+  std::chrono::microseconds longest_lost{0};
+  int stale = 0;
+  std::vector<FloodClock::time_point> written;
+  std::vector<WordsRead> reads;
+
+  // When the window's words are next due at or after `not_before`, as the recent words
+  // place its ticks; nothing before the first. Qt's timers move a tick a little to share
+  // a wake-up with others, so the period is measured rather than taken as set, and the
+  // ticks' place is the mean of the recent words' places, which evens out their jitter.
+  [[nodiscard]] std::optional<FloodClock::time_point> NextWrite(
+      FloodClock::time_point not_before) const {
+    if (written.empty()) return std::nullopt;
+    using Micros = std::chrono::duration<double, std::micro>;
+    const Micros nominal = std::chrono::milliseconds(kTickMs);
+    const size_t from = written.size() - std::min<size_t>(written.size(), 16);
+    Micros spans{0};
+    double ticks = 0;
+    for (size_t i = from + 1; i < written.size(); ++i) {
+      spans += written[i] - written[i - 1];
+      ticks += std::round((written[i] - written[i - 1]) / nominal);
+    }
+    const Micros period = ticks > 0 ? spans / ticks : nominal;
+    const FloodClock::time_point last = written.back();
+    Micros place{0};
+    for (size_t i = from; i < written.size(); ++i) {
+      place += (written[i] - last) + std::round((last - written[i]) / period) * period;
+    }
+    const FloodClock::time_point anchor =
+        last + std::chrono::duration_cast<FloodClock::duration>(
+                   place / static_cast<double>(written.size() - from));
+    const double ahead = std::max(0.0, std::ceil((not_before - anchor) / period));
+    return anchor + std::chrono::duration_cast<FloodClock::duration>(ahead * period);
+  }
+};
+
+void FloodSend(void* data, wl_proxy* /*source*/, const char* /*mime_type*/, int32_t fd) {
+  const std::string& bytes = static_cast<FloodSource*>(data)->bytes;
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+}
+
+void FloodCancelled(void* data, wl_proxy* source) {
+  auto* copy = static_cast<FloodSource*>(data);
+  dc::Destroy(source, dc::kSourceDestroy);
+  copy->proxy = nullptr;
+}
+
+void FloodOfferFormat(void* data, wl_proxy* /*offer*/, const char* mime_type) {
+  static_cast<FloodOffer*>(data)->formats.emplace_back(mime_type);
+}
+
+void FloodDataOffer(void* data, wl_proxy* /*device*/, wl_proxy* offer) {
+  auto* state = static_cast<FloodState*>(data);
+  state->offers.push_back(std::make_unique<FloodOffer>(FloodOffer{offer, {}}));
+  static constexpr dc::OfferListener kOffer = {FloodOfferFormat};
+  dc::AddListener(offer, &kOffer, state->offers.back().get());
+}
+
+// The number of our copy that `offer` is, or kOurWords for another program's.
+int CopyOf(const FloodOffer& offer) {
+  const std::string_view mark = kFloodFormat;
+  for (const std::string& format : offer.formats) {
+    if (format.compare(0, mark.size(), mark) == 0) return std::stoi(format.substr(mark.size()));
+  }
+  return kOurWords;
+}
+
+void FloodSelection(void* data, wl_proxy* /*device*/, wl_proxy* offer) {
+  auto* state = static_cast<FloodState*>(data);
+  std::unique_ptr<FloodOffer> announced;
+  for (auto& introduced : state->offers) {
+    if (introduced->proxy == offer) announced = std::move(introduced);
+  }
+  // Offers other than the one announced are over: earlier selections, or never one.
+  for (auto& introduced : state->offers) {
+    if (introduced) dc::Destroy(introduced->proxy, dc::kOfferDestroy);
+  }
+  state->offers.clear();
+  if (!announced) {
+    state->holder = kNoCopy;
+    return;
+  }
+  const int copy = CopyOf(*announced);
+  const int replaced = state->holder;
+  state->holder = copy;
+  if (copy != kOurWords || replaced < 0) {
+    state->offers.push_back(std::move(announced));
+    return;
+  }
+  ++state->conversions;
+  state->written.push_back(FloodClock::now());
+  // Odd copies are the texts. How long the text was there tells how late the window was.
+  if (replaced % 2 == 1) {
+    ++state->lost;
+    const auto before = state->written.back() - state->sources[replaced]->copied;
+    state->longest_lost = std::max(state->longest_lost,
+                                   std::chrono::duration_cast<std::chrono::microseconds>(before));
+    std::fprintf(stderr,
+                 "flood: the text of round %d, copied %lld us before the words came, is lost\n",
+                 replaced / 2 + 1,
+                 static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::microseconds>(before).count()));
+  }
+  // Asked at once, while the words hold the clipboard: once a later copy replaces them
+  // the compositor no longer passes the request on.
+  std::array<int, 2> fds{};
+  if (pipe2(fds.data(), O_CLOEXEC | O_NONBLOCK) == 0) {
+    wl_proxy_marshal_flags(announced->proxy, dc::kOfferReceive, nullptr, 1, 0,
+                           "text/plain;charset=utf-8", fds[1]);
+    close(fds[1]);
+    state->reads.push_back({fds[0], WordsOf(replaced / 2 + 1), {}});
+  }
+  state->offers.push_back(std::move(announced));
+}
+
+void FloodPrimary(void* data, wl_proxy* /*device*/, wl_proxy* offer) {
+  auto* state = static_cast<FloodState*>(data);
+  std::erase_if(state->offers, [offer](const std::unique_ptr<FloodOffer>& introduced) {
+    if (introduced->proxy != offer) return false;
+    dc::Destroy(offer, dc::kOfferDestroy);
+    return true;
+  });
+}
+
+// Copies our copy number `copy`: even ones the amount of their round, odd ones its text.
+void FloodCopy(FloodState& state, int copy) {
+  const int round = copy / 2 + 1;
+  auto source = std::make_unique<FloodSource>(
+      FloodSource{wl_proxy_marshal_flags(state.manager, dc::kManagerCreateDataSource,
+                                         state.globals.protocol->source, 1, 0, nullptr),
+                  copy % 2 == 0 ? std::to_string(round) : FloodText(round),
+                  {}});
+  static constexpr dc::SourceListener kSource = {FloodSend, FloodCancelled};
+  dc::AddListener(source->proxy, &kSource, source.get());
+  const std::string mark = kFloodFormat + std::to_string(copy);
+  for (const char* format : {"text/plain;charset=utf-8", "text/plain", mark.c_str()}) {
+    wl_proxy_marshal_flags(source->proxy, dc::kSourceOffer, nullptr, 1, 0, format);
+  }
+  wl_proxy_marshal_flags(state.device, dc::kDeviceSetSelection, nullptr, 1, 0, source->proxy);
+  wl_display_flush(state.display);
+  source->copied = FloodClock::now();
+  ++state.copies;
+  state.sources.push_back(std::move(source));
+}
+
+// Handles the compositor's events and the words coming until `deadline`; false when the
+// connection is gone.
+bool FloodPump(FloodState& state, FloodClock::time_point deadline) {
+  wl_display* display = state.display;
+  for (;;) {
+    while (wl_display_prepare_read(display) != 0) {
+      if (wl_display_dispatch_pending(display) < 0) return false;
+    }
+    wl_display_flush(display);
+    const auto left = deadline - FloodClock::now();
+    if (left <= FloodClock::duration::zero()) {
+      wl_display_cancel_read(display);
+      return true;
+    }
+    std::vector<pollfd> fds = {{wl_display_get_fd(display), POLLIN, 0}};
+    for (const WordsRead& read : state.reads) fds.push_back({read.fd, POLLIN, 0});
+    // The last stretch is spun, so that a copy goes when it is due rather than when the
+    // system wakes us, and words that come meanwhile are timed when they come.
+    constexpr std::chrono::microseconds kSpun(300);
+    const auto ns =
+        left < kSpun ? 0
+                     : std::chrono::duration_cast<std::chrono::nanoseconds>(left - kSpun).count();
+    const timespec timeout = {static_cast<time_t>(ns / 1000000000),
+                              static_cast<long>(ns % 1000000000)};
+    if (ppoll(fds.data(), fds.size(), &timeout, nullptr) < 0 && errno != EINTR) {
+      wl_display_cancel_read(display);
+      return false;
+    }
+    if ((fds[0].revents & POLLIN) != 0) {
+      if (wl_display_read_events(display) < 0) return false;
+    } else {
+      wl_display_cancel_read(display);
+    }
+    if (wl_display_dispatch_pending(display) < 0) return false;
+    for (size_t i = 1; i < fds.size(); ++i) {
+      if (fds[i].revents == 0) continue;
+      WordsRead& words = state.reads[i - 1];
+      std::array<char, 4096> buffer{};
+      ssize_t n = 0;
+      while ((n = read(words.fd, buffer.data(), buffer.size())) > 0) {
+        words.got.append(buffer.data(), static_cast<size_t>(n));
+      }
+      if (n == 0 || errno != EAGAIN) {
+        close(words.fd);
+        words.fd = -1;
+        // Nothing comes when a later copy replaced the words before our request reached
+        // the compositor: that tells nothing of them.
+        if (!words.got.empty() && words.got != words.expected) {
+          ++state.stale;
+          std::fprintf(stderr, "flood: words \"%s\" where \"%s\" were due\n",
+                       kwotomat::Trim(words.got).c_str(), kwotomat::Trim(words.expected).c_str());
+        }
+      }
+    }
+    std::erase_if(state.reads, [](const WordsRead& read) { return read.fd < 0; });
+  }
+}
+
+int Flood(int rounds) {
+  FloodState state;
+  for (int round = 1; round <= rounds; ++round) {
+    // The text must never be an amount, or the window would rightly replace it.
+    if (kwotomat::ProcessEntry(FloodText(round), ',').valid) return 5;
+  }
+  state.display = wl_display_connect(nullptr);
+  if (state.display == nullptr) return 2;
+  wl_registry* registry = wl_display_get_registry(state.display);
+  static constexpr wl_registry_listener kRegistry = {CopyGlobal, CopyGlobalRemove};
+  wl_registry_add_listener(registry, &kRegistry, &state.globals);
+  wl_display_roundtrip(state.display);
+  const CopyState& globals = state.globals;
+  if (globals.protocol == nullptr || globals.seat_name == 0) return 3;
+  auto* seat =
+      static_cast<wl_proxy*>(wl_registry_bind(registry, globals.seat_name, &wl_seat_interface, 1));
+  state.manager = static_cast<wl_proxy*>(
+      wl_registry_bind(registry, globals.manager_name, globals.protocol->manager, 1));
+  state.device = wl_proxy_marshal_flags(state.manager, dc::kManagerGetDataDevice,
+                                        globals.protocol->device, 1, 0, nullptr, seat);
+  static constexpr dc::DeviceListener kDevice = {FloodDataOffer, FloodSelection, CopyIgnoreFinished,
+                                                 FloodPrimary};
+  dc::AddListener(state.device, &kDevice, &state);
+  wl_display_roundtrip(state.display);
+
+  using std::chrono::microseconds;
+  using std::chrono::milliseconds;
+  // Where the text lands around the words' predicted arrival, in turn. A copy is at risk
+  // from the moment the tick has looked for news of copies until its words reach the
+  // compositor: on a fast machine a fraction of a millisecond just before the words reach
+  // us, earlier and longer on a slow one.
+  std::vector<microseconds> offsets;
+  for (int us = -4000; us <= 1000; us += 250) offsets.emplace_back(us);
+  // An amount copied this long before a tick is read in time for it: the watcher reads
+  // after the copies have been quiet for kBurstQuietMs.
+  const milliseconds lead(kwotomat::kBurstQuietMs + 25);
+  // After the text, for a late write to land, and for the text to be read.
+  const milliseconds settle(100);
+  int misses = 0;
+  for (int round = 1; round <= rounds; ++round) {
+    const int converted = state.conversions;
+    FloodCopy(state, 2 * round - 2);
+    const FloodClock::time_point copied = FloodClock::now();
+    const std::optional<FloodClock::time_point> due = state.NextWrite(copied + lead);
+    // With no words seen yet, or none for several rounds, the text waits for the words,
+    // which tell where the ticks are.
+    // The last round's text follows the words, so that it holds the clipboard at the end.
+    if (!due || misses >= 8 || round == rounds) {
+      while (state.conversions == converted && FloodClock::now() < copied + milliseconds(2000)) {
+        if (!FloodPump(state, FloodClock::now() + milliseconds(1))) return 4;
+      }
+    } else if (!FloodPump(state, *due + offsets[static_cast<size_t>(round) % offsets.size()])) {
+      return 4;
+    }
+    FloodCopy(state, 2 * round - 1);
+    const FloodClock::time_point texted = FloodClock::now();
+    if (!FloodPump(state, texted + settle)) return 4;
+    misses = state.conversions == converted ? misses + 1 : 0;
+  }
+  if (!FloodPump(state, FloodClock::now() + 3 * milliseconds(kTickMs))) return 4;
+  std::printf("copies=%d conversions=%d lost=%d longest_lost_us=%lld stale=%d final=%s\n",
+              state.copies, state.conversions, state.lost,
+              static_cast<long long>(state.longest_lost.count()), state.stale,
+              state.holder == 2 * rounds - 1 ? "ok" : "other");
+  std::fflush(stdout);
+  while (FloodPump(state, FloodClock::now() + std::chrono::hours(1))) {
+  }
   return 0;
 }
 
@@ -482,6 +833,114 @@ class SwayTest : public QObject {
     }
   }
 
+  // Another program copies an amount, then a text at about the moment our tick writes the
+  // amount's words, round after round. Words of an older amount never land, and the last
+  // copy holds the clipboard at the end. A text made within the compositor's round trip
+  // before our words may still be lost: data-control sets the selection unconditionally,
+  // so whichever request reaches the compositor last wins. How many, and how long before
+  // our words they were made, is told, not judged: it is a matter of the machine's timing.
+  // A copy whose news merely waits unread is kept (wordsOfACopyLeaveAnUnreadNewerCopy).
+  void copiesRightAtTheTickAreNotReplaced() {
+    // Rounds, as many as the run can afford; the same transport runs with the window on
+    // XWayland, so one run is enough.
+    const int rounds = qEnvironmentVariableIntValue("KWOTOMAT_FLOOD_ROUNDS");
+    if (rounds <= 0) {
+      qInfo("Not flooded here: KWOTOMAT_FLOOD_ROUNDS gives no rounds");
+      return;
+    }
+    Start();
+    QTRY_VERIFY(form_->Watcher().reads() == 1 && !form_->Watcher().Pending());
+    QProcess* flood = StartChild({"--flood", QString::number(rounds)});
+    // The window's own loop, as the program runs it: QTRY's waits sleep 10 ms between
+    // passes, so the window would see the compositor's news and its ticks only in steps.
+    QEventLoop loop;
+    connect(flood, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+    connect(flood, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(rounds * 2 * kTickMs + 10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QVERIFY2(flood->canReadLine(),
+             qPrintable(QString("no figures; exit code %1").arg(flood->exitCode())));
+    const QString report = QString::fromUtf8(flood->readLine()).trimmed();
+    qInfo("%s", qPrintable(report));
+    const QRegularExpressionMatch figures =
+        QRegularExpression(
+            "^copies=\\d+ conversions=(\\d+) lost=\\d+ longest_lost_us=\\d+ stale=(\\d+) "
+            "final=(\\w+)$")
+            .match(report);
+    QVERIFY2(figures.hasMatch(), qPrintable(report));
+    // Too few words to say the writes came near the copies at all.
+    QVERIFY2(figures.captured(1).toInt() >= rounds / 10, qPrintable(report));
+    QVERIFY2(figures.captured(2) == "0" && figures.captured(3) == "ok", qPrintable(report));
+    QCOMPARE(Paste(), QString::fromStdString(FloodText(rounds)));
+  }
+
+  // Another program copies after the copy our words are made of, and its news waits unread
+  // (the window's thread is busy) when the words go: they are abandoned, and the newer copy
+  // stays and is read. Words the user asks for would replace it (ownWriteNextToAnotherCopy).
+  void wordsOfACopyLeaveAnUnreadNewerCopy() {
+    kwotomat::ClipboardWatcher watcher = DesktopWatcher();
+    watcher.SetWatching(true);
+    QTRY_VERIFY(watcher.reads() == 1 && !watcher.Pending());
+    StartChild({"--copy", "12", "plain"});
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.PasteText() == "12" && !watcher.Pending(), 5000);
+    const QString theirs = QStringLiteral("do zapłaty");
+    QProcess* other = StartChild({"--copy", theirs, "on-line"});
+    QTRY_VERIFY_WITH_TIMEOUT(other->canReadLine(), 5000);
+    QCOMPARE(other->readLine(), QByteArray("armed\n"));
+    other->write("\n");
+    QVERIFY(other->waitForBytesWritten(5000));
+    // Outside the event loop: the compositor's news of their copy stays unread.
+    while (!other->canReadLine()) QVERIFY(other->waitForReadyRead(5000));
+    QVERIFY(watcher.WriteOver("dwanaście złotych i zero groszy\r\n"));
+    QTest::qWait(3 * kTickMs);
+    QCOMPARE(Paste(), theirs);
+    QTRY_COMPARE(QString::fromStdString(watcher.PasteText()), theirs);
+  }
+
+  // Pastes into the field ask the owner through data-control, never on the window's
+  // thread: an owner that never answers costs the window nothing and gives nothing; a
+  // sound one's text, and the mouse selection's, come in.
+  void pastesNeverWaitForAHungOwner() {
+    QVERIFY(kwotomat::testing::WriteFile(folder_->SettingsFile(), "Clipboard=0\r\n"));
+    form_ = std::make_unique<TfrmForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    StartChild({"--copy", "34", "mute"});
+    StartChild({"--copy", "56", "mute primary"});
+    QTest::qWait(200);
+    form_->eWords->setFocus();
+    form_->eWords->setText("12");
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(form_->eWords, Qt::Key_V, Qt::ControlModifier);
+    QTest::mouseClick(form_->eWords, Qt::MiddleButton);
+    bool menu_opened = false;
+    QTimer::singleShot(0, form_.get(), [&menu_opened] {
+      menu_opened = QApplication::activePopupWidget() != nullptr;
+      if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                            form_->eWords->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(form_->eWords, &event);
+    const qint64 took = clock.elapsed();
+    QTest::qWait(kwotomat::kPasteWaitMs + 200);
+    qInfo("pastes and the menu with owners that never answer: %lld ms", took);
+    QVERIFY(menu_opened);
+    QVERIFY2(took < kwotomat::kPasteWaitMs, qPrintable(QString::number(took)));
+    QCOMPARE(form_->eWords->text(), QString("12"));
+
+    StartChild({"--copy", "78", "plain"});
+    StartChild({"--copy", "9", "primary"});
+    QTest::qWait(200);
+    form_->eWords->end(false);
+    QTest::keyClick(form_->eWords, Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(form_->eWords->text(), QString("1278"));
+    if (QGuiApplication::clipboard()->supportsSelection()) {
+      QTest::mouseClick(form_->eWords, Qt::MiddleButton, {}, form_->eWords->rect().center());
+      QTRY_COMPARE(form_->eWords->text(), QString("12789"));
+    }
+  }
+
   void lostConnectionIsTold() {
     const std::set<int> before = OpenDescriptors();
     kwotomat::ClipboardWatcher watcher = DesktopWatcher();
@@ -583,6 +1042,7 @@ int main(int argc, char** argv) {
   }
   if (argc > 1 && std::strcmp(argv[1], "--window") == 0) return ShowWindow(argc, argv);
   if (argc > 3 && std::strcmp(argv[1], "--copy") == 0) return ServeCopy(argv[2], argv[3]);
+  if (argc > 2 && std::strcmp(argv[1], "--flood") == 0) return Flood(std::atoi(argv[2]));
   QApplication app(argc, argv);
   SwayTest test;
   return QTest::qExec(&test, argc, argv);

@@ -17,4 +17,9 @@ if(kwotomat_sway AND kwotomat_wl_copy)
       ENVIRONMENT "LOCPATH=${KWOTOMAT_LOCPATH}" FIXTURES_REQUIRED polish_locale
       SKIP_REGULAR_EXPRESSION "SKIP   :")
   endforeach()
+  # The flood of copies at the window's ticks takes a tick a round, about 35 s for 150; the
+  # transport is the same under both platforms, so it runs under one.
+  set_property(TEST data_control_sway_wayland_test APPEND PROPERTY ENVIRONMENT
+    "KWOTOMAT_FLOOD_ROUNDS=150")
+  set_tests_properties(data_control_sway_wayland_test PROPERTIES TIMEOUT 240)
 endif()
