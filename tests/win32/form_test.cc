@@ -243,6 +243,17 @@ TEST_F(Win32FormTest, WatcherConvertsACopyAndAPasteNeedsNoRoundTrip) {
   EXPECT_EQ(Text(form_->eWords), "sto złotych i zero gro") << "cut at the field's limit";
 }
 
+TEST_F(Win32FormTest, PasteNeverWaitsForTheOwnerAndComesInWhenItArrives) {
+  clipboard_->answer_at_once = false;
+  clipboard_->Copy("34\r\n56");
+  SetText(form_->eWords, "12");
+  ::SendMessageW(form_->eWords, EM_SETSEL, 2, 2);
+  ::SendMessageW(form_->eWords, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(form_->eWords), "12");
+  clipboard_->Answer();
+  EXPECT_EQ(Text(form_->eWords), "1234");
+}
+
 TEST_F(Win32FormTest, AboutOpensModallyAndEscCloses) {
   // Waiting in the about window's loop when the click returns would mean it never closed.
   ::PostMessageW(about_->btnOK, WM_KEYDOWN, VK_ESCAPE, 0);
