@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -80,9 +81,10 @@ int ShowWindow(int argc, char** argv) {
 
 // Child mode: owns the clipboard through data-control with `text` as UTF-8 plain text
 // until another program copies. "secret" adds the password managers' hint; "mute" takes
-// every request for the text and never answers it; "on-line" prints "armed" and copies
-// only when a line comes on standard input; "burst" copies "0" nineteen times first, all
-// twenty copies within about 50 ms; "primary" makes the mouse selection, not the clipboard
+// every request for the text and never answers it, printing "asked" for each; "on-line" prints
+// "armed" and copies only when a line comes on standard input; "burst" copies "0" nineteen times
+// first, all twenty copies within about 50 ms; "primary" makes the mouse selection, not the
+// clipboard
 // ("mute primary" never answers for it). Prints "ready" once the copy is made.
 struct CopyState {
   std::string text;
@@ -118,6 +120,9 @@ void CopySend(void* data, wl_proxy* source, const char* mime_type, int32_t fd) {
     bytes = "secret";
   } else if (state->mute) {
     state->held.push_back(fd);
+    // Tells the test that the owner was asked.
+    std::puts("asked");
+    std::fflush(stdout);
     return;
   }
   for (size_t done = 0; done < bytes.size();) {
@@ -905,15 +910,17 @@ class SwayTest : public QObject {
     form_ = std::make_unique<TfrmForm1>();
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    StartChild({"--copy", "34", "mute"});
-    StartChild({"--copy", "56", "mute primary"});
-    QTest::qWait(200);
+    QProcess* hung = StartChild({"--copy", "34", "mute"});
+    QProcess* hung_primary = StartChild({"--copy", "56", "mute primary"});
+    for (QProcess* owner : {hung, hung_primary}) {
+      QTRY_VERIFY_WITH_TIMEOUT(owner->canReadLine(), 5000);
+      QCOMPARE(owner->readLine(), QByteArray("ready\n"));
+    }
     form_->eWords->setFocus();
     form_->eWords->setText("12");
-    QElapsedTimer clock;
-    clock.start();
-    QTest::keyClick(form_->eWords, Qt::Key_V, Qt::ControlModifier);
-    QTest::mouseClick(form_->eWords, Qt::MiddleButton);
+
+    // The field's menu opens without asking the owner anything, as Qt's own would, to
+    // know whether there is anything to paste.
     bool menu_opened = false;
     QTimer::singleShot(0, form_.get(), [&menu_opened] {
       menu_opened = QApplication::activePopupWidget() != nullptr;
@@ -922,11 +929,24 @@ class SwayTest : public QObject {
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
                             form_->eWords->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(form_->eWords, &event);
-    const qint64 took = clock.elapsed();
-    QTest::qWait(kwotomat::kPasteWaitMs + 200);
-    qInfo("pastes and the menu with owners that never answer: %lld ms", took);
     QVERIFY(menu_opened);
-    QVERIFY2(took < kwotomat::kPasteWaitMs, qPrintable(QString::number(took)));
+    QTest::qWait(200);
+    QVERIFY2(!hung->canReadLine(), "the menu asked the clipboard's owner");
+
+    // The pastes ask, and wait for nothing.
+    qint64 longest = 0;
+    for (const auto& paste : std::initializer_list<std::function<void()>>{
+             [this] { QTest::keyClick(form_->eWords, Qt::Key_V, Qt::ControlModifier); },
+             [this] { QTest::mouseClick(form_->eWords, Qt::MiddleButton); }}) {
+      QElapsedTimer clock;
+      clock.start();
+      paste();
+      longest = std::max(longest, clock.elapsed());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(hung->canReadLine(), 5000);
+    QTest::qWait(kwotomat::kPasteWaitMs + 200);
+    qInfo("longest paste with owners that never answer: %lld ms", longest);
+    QVERIFY2(longest < kwotomat::kPasteWaitMs, qPrintable(QString::number(longest)));
     QCOMPARE(form_->eWords->text(), QString("12"));
 
     StartChild({"--copy", "78", "plain"});
