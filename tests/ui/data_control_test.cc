@@ -113,6 +113,16 @@ void CopyGlobal(void* data, wl_registry* /*registry*/, uint32_t name, const char
 
 void CopyGlobalRemove(void* /*data*/, wl_registry* /*registry*/, uint32_t /*name*/) {}
 
+// Gives `bytes` to a reader, as far as it takes them, and ends the transfer.
+void WriteAndClose(int fd, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+}
+
 void CopySend(void* data, wl_proxy* source, const char* mime_type, int32_t fd) {
   auto* state = static_cast<CopyState*>(data);
   std::string bytes = source == state->current ? state->text : "0";
@@ -125,12 +135,7 @@ void CopySend(void* data, wl_proxy* source, const char* mime_type, int32_t fd) {
     std::fflush(stdout);
     return;
   }
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  close(fd);
+  WriteAndClose(fd, bytes);
 }
 
 void CopyCancelled(void* data, wl_proxy* source) {
@@ -315,12 +320,7 @@ struct FloodState {
 
 void FloodSend(void* data, wl_proxy* /*source*/, const char* /*mime_type*/, int32_t fd) {
   const std::string& bytes = static_cast<FloodSource*>(data)->bytes;
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  close(fd);
+  WriteAndClose(fd, bytes);
 }
 
 void FloodCancelled(void* data, wl_proxy* source) {

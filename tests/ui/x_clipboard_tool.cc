@@ -167,6 +167,20 @@ std::string Latin1(const std::string& utf8) {
   return out;
 }
 
+// An answer to `request`: in `property`, or a refusal with XCB_NONE.
+void Notify(xcb_connection_t* c, const xcb_selection_request_event_t& request,
+            xcb_atom_t property) {
+  xcb_selection_notify_event_t answer{};
+  answer.response_type = XCB_SELECTION_NOTIFY;
+  answer.time = request.time;
+  answer.requestor = request.requestor;
+  answer.selection = request.selection;
+  answer.target = request.target;
+  answer.property = property;
+  xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                 reinterpret_cast<const char*>(&answer));
+}
+
 int Serve(int argc, char** argv) {
   bool list_targets = true;
   int delay_ms = 0;
@@ -210,25 +224,19 @@ int Serve(int argc, char** argv) {
     if (type == XCB_SELECTION_REQUEST) {
       const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
       if (delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
-      xcb_selection_notify_event_t answer{};
-      answer.response_type = XCB_SELECTION_NOTIFY;
-      answer.time = request->time;
-      answer.requestor = request->requestor;
-      answer.selection = request->selection;
-      answer.target = request->target;
+      xcb_atom_t answer = XCB_NONE;
       const xcb_atom_t property = request->property;
       if (request->target == targets_atom && list_targets) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM,
                             32, static_cast<uint32_t>(targets.size()), targets.data());
-        answer.property = property;
+        answer = property;
       } else if (values.count(request->target) != 0) {
         const std::string& value = values[request->target];
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, request->target,
                             8, static_cast<uint32_t>(value.size()), value.data());
-        answer.property = property;
+        answer = property;
       }
-      xcb_send_event(c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
-                     reinterpret_cast<const char*>(&answer));
+      Notify(c, *request, answer);
       xcb_flush(c);
     }
     std::free(event);
@@ -296,12 +304,7 @@ int Manager() {
     const xcb_selection_request_event_t request =
         *reinterpret_cast<xcb_selection_request_event_t*>(event);
     std::free(event);
-    xcb_selection_notify_event_t answer{};
-    answer.response_type = XCB_SELECTION_NOTIFY;
-    answer.time = request.time;
-    answer.requestor = request.requestor;
-    answer.selection = request.selection;
-    answer.target = request.target;
+    xcb_atom_t answer = XCB_NONE;
     if (request.selection == manager && request.target == save_targets) {
       std::string listed;
       if (Fetch(c, window, clipboard, targets_atom, property, listed) &&
@@ -309,20 +312,19 @@ int Manager() {
               std::string::npos &&
           Fetch(c, window, clipboard, utf8, property, saved)) {
         have = true;
-        answer.property = request.property != XCB_NONE ? request.property : request.target;
+        answer = request.property != XCB_NONE ? request.property : request.target;
       }
     } else if (have && request.selection == clipboard && request.target == utf8) {
       xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, request.property, utf8, 8,
                           static_cast<uint32_t>(saved.size()), saved.data());
-      answer.property = request.property;
+      answer = request.property;
     } else if (have && request.selection == clipboard && request.target == targets_atom) {
       const xcb_atom_t offered[] = {targets_atom, utf8};
       xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
                           XCB_ATOM_ATOM, 32, 2, offered);
-      answer.property = request.property;
+      answer = request.property;
     }
-    xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&answer));
+    Notify(c, request, answer);
     xcb_flush(c);
     if (have && request.selection == manager) {
       // The words are ours to keep now: the program that copied them may go.
@@ -410,20 +412,6 @@ int Ping(const char* window_arg, const char* seconds_arg) {
               sent.size(), answers);
   xcb_disconnect(c);
   return 0;
-}
-
-// An answer to `request`: in `property`, or a refusal with XCB_NONE.
-void Notify(xcb_connection_t* c, const xcb_selection_request_event_t& request,
-            xcb_atom_t property) {
-  xcb_selection_notify_event_t answer{};
-  answer.response_type = XCB_SELECTION_NOTIFY;
-  answer.time = request.time;
-  answer.requestor = request.requestor;
-  answer.selection = request.selection;
-  answer.target = request.target;
-  answer.property = property;
-  xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                 reinterpret_cast<const char*>(&answer));
 }
 
 // Whether the server sent `event` before it handled our request `sequence`: an event
