@@ -143,18 +143,23 @@ struct RestoreCase {
 
 std::ostream& operator<<(std::ostream& out, const RestoreCase& c) { return out << c.name; }
 
+// The three options, and the watcher, as the row restores them.
+void ExpectRestored(FakeWindow& w, const RestoreCase& c) {
+  EXPECT_EQ(w.view.IsOn(Option::kClipboard), c.clipboard);
+  EXPECT_EQ(w.view.IsOn(Option::kMinimize), c.minimize);
+  EXPECT_EQ(w.view.IsOn(Option::kBeep), c.beep);
+  EXPECT_EQ(w.watcher.watching(), c.clipboard);
+}
+
 class RestoreTest : public MainFormTest, public ::testing::WithParamInterface<RestoreCase> {};
 
 TEST_P(RestoreTest, RestoresOptionsAndRewritesTheFileOnce) {
   const RestoreCase& c = GetParam();
   WriteSettings(c.file);
   FakeWindow& w = Create();
-  EXPECT_EQ(w.view.IsOn(Option::kClipboard), c.clipboard);
-  EXPECT_EQ(w.view.IsOn(Option::kMinimize), c.minimize);
-  EXPECT_EQ(w.view.IsOn(Option::kBeep), c.beep);
+  ExpectRestored(w, c);
   EXPECT_EQ(w.view.timers[FormTimer::kConvert].active, c.clipboard);
   EXPECT_EQ(w.view.timers[FormTimer::kMinimize].active, c.minimize);
-  EXPECT_EQ(w.watcher.watching(), c.clipboard);
   EXPECT_EQ(ReadSettings(), Options(c.clipboard, c.minimize, c.beep));
   EXPECT_EQ(test::AccessOf(settings_), test::kSavedAccess);
   EXPECT_TRUE(w.view.messages.empty());
@@ -194,10 +199,7 @@ TEST_P(DamageTest, IsToldAndTheFileKeptUntilTheUserChangesAnOption) {
   const DamageCase& c = GetParam();
   WriteSettings(c.file);
   FakeWindow& w = Create();
-  EXPECT_EQ(w.view.IsOn(Option::kClipboard), c.clipboard);
-  EXPECT_EQ(w.view.IsOn(Option::kMinimize), c.minimize);
-  EXPECT_EQ(w.view.IsOn(Option::kBeep), c.beep);
-  EXPECT_EQ(w.watcher.watching(), c.clipboard);
+  ExpectRestored(w, c);
   ASSERT_EQ(w.view.messages.size(), 1U);
   EXPECT_EQ(w.view.messages[0].first, Message::kSettingsError);
   const std::vector<std::string> lines = Lines(w.view.messages[0].second);
