@@ -173,6 +173,7 @@ class WaylandTransport final : public QObject, public ClipboardTransport {
   void ForeignChange();
   // Sets our words as the selection.
   void Place(const std::string& text);
+  void PlaceChecked();
   void DropCheck();
   // Fetches what the read needs next, or reports it when it needs nothing more.
   void Step();
@@ -192,6 +193,11 @@ class WaylandTransport final : public QObject, public ClipboardTransport {
   wl_callback* check_ = nullptr;
   std::string check_text_;
   unsigned check_serial_ = 0;
+  // The round trip has returned with no change named; the words go once the events that
+  // came with its answer, and any that came since, have been handled.
+  bool check_passed_ = false;
+  // Grows with each write asked for.
+  unsigned puts_ = 0;
   const dc::Protocol* protocol_ = nullptr;
   uint32_t seat_name_ = 0;
   uint32_t ext_name_ = 0;
@@ -371,7 +377,23 @@ void WaylandTransport::Service() {
   }
   if (wl_display_read_events(display_) < 0) return Lose(kLostLine);
   if (wl_display_dispatch_pending(display_) < 0) return Lose(kLostLine);
+  if (check_passed_) PlaceChecked();
   Flush();
+}
+
+void WaylandTransport::PlaceChecked() {
+  check_passed_ = false;
+  const unsigned put = puts_;
+  // A copy the compositor took after it answered may already be named in the socket: our
+  // words would replace it. Reading what is there costs no wait, and leaves the words at
+  // risk only from a copy that reaches the compositor while they are on their way.
+  while (wl_display_prepare_read(display_) != 0) {
+    if (wl_display_dispatch_pending(display_) < 0) return Lose(kLostLine);
+  }
+  if (wl_display_read_events(display_) < 0) return Lose(kLostLine);
+  if (wl_display_dispatch_pending(display_) < 0) return Lose(kLostLine);
+  // Handling those events may have asked for other words since.
+  if (puts_ == put && selection_serial_ == check_serial_) Place(check_text_);
 }
 
 void WaylandTransport::Flush(const char* line) {
@@ -400,16 +422,17 @@ void WaylandTransport::CheckDone(void* data, wl_callback* callback, uint32_t /*s
   self->check_ = nullptr;
   // The compositor sends what it has before it answers: a copy made before it did has
   // been named, and told as a change, by now. One that comes after our request stays too.
-  if (self->selection_serial_ != self->check_serial_) return;
-  self->Place(self->check_text_);
+  self->check_passed_ = self->selection_serial_ == self->check_serial_;
 }
 
 void WaylandTransport::DropCheck() {
   if (check_ != nullptr) wl_callback_destroy(check_);
   check_ = nullptr;
+  check_passed_ = false;
 }
 
 void WaylandTransport::Put(const std::string& text, int replacing) {
+  ++puts_;
   DropRead();
   DropCheck();
   if (replacing == 0) return Place(text);

@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QWidget>
 #include <QtTest>
 #include <algorithm>
@@ -844,7 +845,7 @@ class SwayTest : public QObject {
   // before our words may still be lost: data-control sets the selection unconditionally,
   // so whichever request reaches the compositor last wins. How many, and how long before
   // our words they were made, is told, not judged: it is a matter of the machine's timing.
-  // A copy whose news merely waits unread is kept (wordsOfACopyLeaveAnUnreadNewerCopy).
+  // A copy whose news merely waits unread is kept (wordsOfACopyLeaveANewerCopy).
   void copiesRightAtTheTickAreNotReplaced() {
     // Rounds, as many as the run can afford; the same transport runs with the window on
     // XWayland, so one run is enough.
@@ -879,10 +880,19 @@ class SwayTest : public QObject {
     QCOMPARE(Paste(), QString::fromStdString(FloodText(rounds)));
   }
 
-  // Another program copies after the copy our words are made of, and its news waits unread
-  // (the window's thread is busy) when the words go: they are abandoned, and the newer copy
-  // stays and is read. Words the user asks for would replace it (ownWriteNextToAnotherCopy).
-  void wordsOfACopyLeaveAnUnreadNewerCopy() {
+  // Another program copies after the copy our words are made of, while the window's thread
+  // is busy, so its news waits unread: before the words are asked for, or after, while the
+  // compositor answers the round trip that checks for news. The words are abandoned, and
+  // the newer copy stays and is read. Words the user asks for would replace it
+  // (ownWriteNextToAnotherCopy).
+  void wordsOfACopyLeaveANewerCopy_data() {
+    QTest::addColumn<bool>("before");
+    QTest::newRow("copied before the words are asked for") << true;
+    QTest::newRow("copied once the check is answered") << false;
+  }
+
+  void wordsOfACopyLeaveANewerCopy() {
+    QFETCH(bool, before);
     kwotomat::ClipboardWatcher watcher = DesktopWatcher();
     watcher.SetWatching(true);
     QTRY_VERIFY(watcher.reads() == 1 && !watcher.Pending());
@@ -892,11 +902,17 @@ class SwayTest : public QObject {
     QProcess* other = StartChild({"--copy", theirs, "on-line"});
     QTRY_VERIFY_WITH_TIMEOUT(other->canReadLine(), 5000);
     QCOMPARE(other->readLine(), QByteArray("armed\n"));
+    const std::string words = "dwanaście złotych i zero groszy\r\n";
+    if (!before) {
+      QVERIFY(watcher.WriteOver(words));
+      // The compositor's answer to the check comes first, their copy's news behind it.
+      QThread::msleep(100);
+    }
     other->write("\n");
     QVERIFY(other->waitForBytesWritten(5000));
     // Outside the event loop: the compositor's news of their copy stays unread.
     while (!other->canReadLine()) QVERIFY(other->waitForReadyRead(5000));
-    QVERIFY(watcher.WriteOver("dwanaście złotych i zero groszy\r\n"));
+    if (before) QVERIFY(watcher.WriteOver(words));
     QTest::qWait(3 * kTickMs);
     QCOMPARE(Paste(), theirs);
     QTRY_COMPARE(QString::fromStdString(watcher.PasteText()), theirs);
