@@ -1,9 +1,14 @@
 #include "qt/instance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -16,8 +21,11 @@
 #include <QThread>
 #include <QtGlobal>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 
+#include "io/errno_text.h"
 #include "kwotomat/version.h"
 
 namespace kwotomat {
@@ -38,6 +46,21 @@ constexpr int kMaxServed = 4;
 // How often the running program looks whether its socket file is still the one it made:
 // one lstat, cheap enough to do while idle.
 constexpr int kWatchMs = 3000;
+// The socket is made under this name beside its own and then renamed into place.
+constexpr char kNewSocketSuffix[] = ".new";
+
+QString SocketPath(const QString& folder, const QString& name) {
+  return folder + '/' + name + QStringLiteral(".socket");
+}
+
+// Whether `path`, and the name the socket is made under, fit in a socket address.
+bool FitsSocketAddress(const QString& path) {
+  const sockaddr_un address{};
+  return QFile::encodeName(path + kNewSocketSuffix).size() <
+         static_cast<qsizetype>(sizeof address.sun_path);
+}
+
+QString ErrnoText(int error) { return QString::fromStdString(io::ErrnoReason(error)); }
 
 int Remaining(const QDeadlineTimer& deadline) {
   return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX));
@@ -101,11 +124,17 @@ FolderFacts LookAtFolder(const QString& path) {
   return facts;
 }
 
-InstanceFolderChoice ChooseInstanceFolder() {
+InstanceFolderChoice ChooseInstanceFolder(const QString& name) {
   const uid_t euid = ::geteuid();
   QStringList refused;
   const auto refuse = [&refused](const QString& path, FolderFit fit, const FolderFacts& facts) {
     refused << QStringLiteral("%1 %2").arg(path, FolderFitText(fit, facts));
+  };
+  // A fit folder whose path leaves no room for the socket's is passed over too.
+  const auto room = [&refused, &name](const QString& path) {
+    if (FitsSocketAddress(SocketPath(path, name))) return true;
+    refused << QStringLiteral("%1 ma zbyt długą ścieżkę na gniazdo").arg(path);
+    return false;
   };
 
   // The session's own folder, made by the login manager, where it is really ours: after su
@@ -115,8 +144,11 @@ InstanceFolderChoice ChooseInstanceFolder() {
     if (QDir::isAbsolutePath(runtime)) {
       const FolderFacts facts = LookAtFolder(runtime);
       const FolderFit fit = JudgeFolder(facts, euid);
-      if (fit == FolderFit::kFit) return {QDir::cleanPath(runtime), {}};
-      refuse(runtime, fit, facts);
+      if (fit == FolderFit::kFit) {
+        if (room(QDir::cleanPath(runtime))) return {QDir::cleanPath(runtime), {}};
+      } else {
+        refuse(runtime, fit, facts);
+      }
     } else {
       refused << QStringLiteral("%1 nie jest ścieżką bezwzględną").arg(runtime);
     }
@@ -124,26 +156,53 @@ InstanceFolderChoice ChooseInstanceFolder() {
 
   // Else one of our own on this machine's temporary folder: a name any other user may have
   // taken first, so it is refused unless it turns out ours and private.
+  // Qt gives no temporary folder when TMPDIR names none: never the root in its place.
   FolderFacts facts;
-  const QString temporary = QDir::tempPath() + QStringLiteral("/kwotomat-%1").arg(euid);
-  FolderFit fit = MakePrivateFolder(temporary, euid, &facts);
-  if (fit == FolderFit::kFit) return {temporary, {}};
-  refuse(temporary, fit, facts);
+  FolderFit fit = FolderFit::kMissing;
+  const QString temporary_root = QDir::tempPath();
+  if (QDir::isAbsolutePath(temporary_root) && QDir::cleanPath(temporary_root) != "/") {
+    const QString temporary = temporary_root + QStringLiteral("/kwotomat-%1").arg(euid);
+    fit = MakePrivateFolder(temporary, euid, &facts);
+    if (fit != FolderFit::kFit) {
+      refuse(temporary, fit, facts);
+    } else if (room(temporary)) {
+      return {temporary, {}};
+    }
+  } else {
+    refused << QStringLiteral("brak katalogu tymczasowego (TMPDIR=%1)")
+                   .arg(qEnvironmentVariable("TMPDIR"));
+  }
 
   // Else in the user's cache folder, where no one else can make names; named after the
   // machine, since a home folder may be shared between machines.
   const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
   if (!cache.isEmpty() && QDir().mkpath(cache)) {
-    const FolderFacts cache_facts = LookAtFolder(cache);
+    // The cache folder may be a link of the user's to another disk: it is followed; the
+    // folder we make in it is judged as itself.
+    struct stat st {};
+    FolderFacts cache_facts;
+    if (::stat(QFile::encodeName(cache).constData(), &st) == 0) {
+      cache_facts = {.exists = true,
+                     .is_symlink = false,
+                     .is_folder = S_ISDIR(st.st_mode),
+                     .owner = st.st_uid,
+                     .mode = st.st_mode & 07777};
+    }
     if (cache_facts.is_folder && cache_facts.owner == euid) {
       QString host = QSysInfo::machineHostName();
       host.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
       const QString own = cache + '/' + ApplicationId() + QStringLiteral("-runtime-") + host;
       fit = MakePrivateFolder(own, euid, &facts);
-      if (fit == FolderFit::kFit) return {own, {}};
-      refuse(own, fit, facts);
+      if (fit != FolderFit::kFit) {
+        refuse(own, fit, facts);
+      } else if (room(own)) {
+        return {own, {}};
+      }
     } else {
-      refuse(cache, cache_facts.is_folder ? FolderFit::kNotOurs : FolderFit::kNotFolder,
+      refuse(cache,
+             !cache_facts.exists     ? FolderFit::kMissing
+             : cache_facts.is_folder ? FolderFit::kNotOurs
+                                     : FolderFit::kNotFolder,
              cache_facts);
     }
   }
@@ -162,64 +221,182 @@ SingleInstance::SingleInstance(const QString& folder, const QString& name, QObje
     : QObject(parent) {
   // Never a lock at the root or in the current folder for want of a folder.
   if (!folder.isEmpty()) {
-    lock_ = std::make_unique<QLockFile>(folder + '/' + name + ".lock");
-    socket_path_ = folder + '/' + name + ".socket";
+    lock_path_ = folder + '/' + name + QStringLiteral(".lock");
+    socket_path_ = SocketPath(folder, name);
   }
   connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::Answer);
   watch_.setInterval(kWatchMs);
   connect(&watch_, &QTimer::timeout, this, &SingleInstance::KeepListening);
 }
 
+SingleInstance::~SingleInstance() {
+  // Our socket file goes with us; one another start has put in its place stays.
+  struct stat st {};
+  const QByteArray socket = QFile::encodeName(socket_path_);
+  if (listening_ && ::lstat(socket.constData(), &st) == 0 && st.st_dev == socket_device_ &&
+      st.st_ino == socket_inode_) {
+    ::unlink(socket.constData());
+  }
+  ReleaseLock();
+}
+
 SingleInstance::Claim SingleInstance::Take(int wait_ms) {
-  if (lock_ == nullptr) return Claim::kUnavailable;
+  if (lock_path_.isEmpty()) return Claim::kUnavailable;
   const QDeadlineTimer deadline(wait_ms);
   for (;;) {
-    // A lock whose program is gone (killed, crashed) is stale: tryLock removes it.
-    if (lock_->tryLock(0)) {
-      Listen();
-      return Claim::kFirst;
+    switch (TakeLock()) {
+      case Lock::kTaken:
+        // A program whose lock file someone removed still runs and answers: it is the one,
+        // and takes its lock again when it next looks.
+        if (AskToShow(QDeadlineTimer(Remaining(deadline)))) {
+          ReleaseLock();
+          return Claim::kOtherShown;
+        }
+        found_ = Found::kNothing;
+        Listen();
+        return Claim::kFirst;
+      case Lock::kFailed:
+        return Claim::kUnavailable;
+      case Lock::kHeld:
+        break;
     }
-    if (lock_->error() != QLockFile::LockFailedError) return Claim::kUnavailable;
     if (AskToShow(deadline)) return Claim::kOtherShown;
     if (deadline.hasExpired()) return Claim::kNoAnswer;
     QThread::msleep(static_cast<unsigned long>(std::min(kRetryMs, Remaining(deadline))));
   }
 }
 
+SingleInstance::Lock SingleInstance::TakeLock() {
+  const QByteArray path = QFile::encodeName(lock_path_);
+  // A file removed or replaced between our open and our lock is not the lock any more:
+  // try the one at the name again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+      why_unavailable_ = QStringLiteral("%1: %2").arg(lock_path_, ErrnoText(errno));
+      return Lock::kFailed;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      ::close(fd);
+      if (error == EWOULDBLOCK) return Lock::kHeld;
+      why_unavailable_ = QStringLiteral("%1: %2").arg(lock_path_, ErrnoText(error));
+      return Lock::kFailed;
+    }
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) != 0 || ::lstat(path.constData(), &named) != 0 ||
+        opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
+      ::close(fd);
+      continue;
+    }
+    // Who holds it, as Qt's lock files say it, so that a start of an earlier version reads
+    // it too: the process, the application, the machine.
+    const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                              QCoreApplication::applicationName().toUtf8() + '\n' +
+                              QSysInfo::machineHostName().toUtf8() + '\n';
+    if (::ftruncate(fd, 0) != 0 ||
+        ::write(fd, holder.constData(), static_cast<size_t>(holder.size())) != holder.size()) {
+      // The lock holds without it; only a second start's message misses the process.
+      std::fprintf(stderr, "kwotomat: %s: %s\n", path.constData(),
+                   qUtf8Printable(ErrnoText(errno)));
+    }
+    ReleaseLock();
+    lock_fd_ = fd;
+    lock_device_ = opened.st_dev;
+    lock_inode_ = opened.st_ino;
+    return Lock::kTaken;
+  }
+  return Lock::kHeld;
+}
+
+bool SingleInstance::HoldsLock() const {
+  struct stat st {};
+  return lock_fd_ >= 0 && ::lstat(QFile::encodeName(lock_path_).constData(), &st) == 0 &&
+         st.st_dev == lock_device_ && st.st_ino == lock_inode_;
+}
+
+void SingleInstance::ReleaseLock() {
+  if (lock_fd_ >= 0) ::close(lock_fd_);
+  lock_fd_ = -1;
+}
+
 qint64 SingleInstance::HolderPid() const {
-  qint64 pid = 0;
-  QString host;
-  QString application;
-  if (lock_ == nullptr || !lock_->getLockInfo(&pid, &host, &application)) return 0;
-  return host == QSysInfo::machineHostName() ? pid : 0;
+  QFile file(lock_path_);
+  if (lock_path_.isEmpty() || !file.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> lines = file.read(256).split('\n');
+  if (lines.size() < 3) return 0;
+  bool number = false;
+  const qint64 pid = lines[0].toLongLong(&number);
+  return number && QString::fromUtf8(lines[2]) == QSysInfo::machineHostName() ? pid : 0;
 }
 
 void SingleInstance::Listen() {
-  // Holding the lock, this program owns the name: a socket left at it is a dead one's.
-  QLocalServer::removeServer(socket_path_);
-  server_.setSocketOptions(QLocalServer::UserAccessOption);
-  struct stat st {};
-  if (server_.listen(socket_path_) &&
-      ::lstat(QFile::encodeName(socket_path_).constData(), &st) == 0) {
-    socket_device_ = st.st_dev;
-    socket_inode_ = st.st_ino;
-    listen_failed_ = false;
-  } else if (!listen_failed_) {
+  // Holding the lock, this program owns the name: a socket left at it is a dead one's. Ours
+  // is made under a name of its own and renamed over it, so that the name never lacks a
+  // socket; and since Qt's server then knows only that name, closing the server never
+  // removes a file at ours, which may be another start's by then.
+  const QByteArray made = QFile::encodeName(socket_path_ + kNewSocketSuffix);
+  const QByteArray named = QFile::encodeName(socket_path_);
+  int error = ENAMETOOLONG;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    error = errno;
+  } else if (made.size() < static_cast<qsizetype>(sizeof address.sun_path)) {
+    std::copy(made.begin(), made.end(), address.sun_path);
+    ::unlink(made.constData());
+    struct stat st {};
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API's own type
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::chmod(made.constData(), 0600) == 0 && ::listen(fd, SOMAXCONN) == 0 &&
+        ::rename(made.constData(), named.constData()) == 0 &&
+        ::lstat(named.constData(), &st) == 0 && server_.listen(fd)) {
+      socket_device_ = st.st_dev;
+      socket_inode_ = st.st_ino;
+      listening_ = true;
+      listen_failed_ = false;
+      watch_.start();
+      return;
+    }
+    error = errno;
+    ::unlink(made.constData());
+  }
+  if (fd >= 0 && !server_.isListening()) ::close(fd);
+  if (!listen_failed_) {
     listen_failed_ = true;
-    qWarning("kwotomat: %s: %s; a second start will not find this window until it is back",
-             qUtf8Printable(socket_path_), qUtf8Printable(server_.errorString()));
+    std::fprintf(stderr,
+                 "kwotomat: %s: %s; kolejne uruchomienie nie znajdzie tego okna, dopóki "
+                 "gniazdo nie wróci\n",
+                 named.constData(), qUtf8Printable(ErrnoText(error)));
   }
   watch_.start();
 }
 
 void SingleInstance::KeepListening() {
-  // Qt closes the server, and removes its file, when an accept fails (no descriptors
-  // left); someone may also have removed the file or put another in its place.
+  // Someone removed our lock file, and another start may have made its own since: the name
+  // is ours only while we can lock the file that bears it. If another holds it, that one
+  // answers the starts now, and its socket is left alone.
+  if (!HoldsLock() && TakeLock() != Lock::kTaken) {
+    watch_.stop();
+    listening_ = false;
+    server_.close();
+    ReleaseLock();
+    std::fprintf(stderr,
+                 "kwotomat: ktoś usunął plik blokady %s, a inne uruchomienie założyło własną; "
+                 "odtąd to ono odpowiada kolejnym uruchomieniom\n",
+                 qUtf8Printable(lock_path_));
+    return;
+  }
+  // Qt closes the server when an accept fails (no descriptors left); someone may also have
+  // removed the file or put another in its place.
   struct stat st {};
   if (server_.isListening() && ::lstat(QFile::encodeName(socket_path_).constData(), &st) == 0 &&
       S_ISSOCK(st.st_mode) && st.st_dev == socket_device_ && st.st_ino == socket_inode_) {
     return;
   }
+  listening_ = false;
   server_.close();
   Listen();
 }

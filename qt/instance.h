@@ -8,12 +8,10 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
-#include <memory>
 
 namespace kwotomat {
 
@@ -52,8 +50,9 @@ struct InstanceFolderChoice {
 };
 
 // The user's runtime folder where it is fit; else a private folder of our own, made when
-// missing, in the temporary folder, then in the user's cache folder.
-[[nodiscard]] InstanceFolderChoice ChooseInstanceFolder();
+// missing, in the temporary folder, then in the user's cache folder. Only a folder where
+// the socket of the instance `name` has a path short enough for a socket address will do.
+[[nodiscard]] InstanceFolderChoice ChooseInstanceFolder(const QString& name);
 
 // What the running program makes of the bytes a connection has sent so far.
 enum class Request {
@@ -71,7 +70,7 @@ class SingleInstance : public QObject {
     kFirst,        // this is the one running program: it holds the lock and listens
     kOtherShown,   // another one runs and has shown its window
     kNoAnswer,     // another one holds the lock but did not answer in time
-    kUnavailable,  // no lock could be taken here (no folder for it): run on your own
+    kUnavailable,  // no lock could be taken here (no folder for it, or see WhyUnavailable())
   };
 
   // What the last attempt to reach the program holding the lock came to.
@@ -86,6 +85,9 @@ class SingleInstance : public QObject {
   // The lock and the socket are `folder`/`name`.lock and .socket; starts that pass the same
   // folder and name are one program. An empty `folder` means no guard.
   SingleInstance(const QString& folder, const QString& name, QObject* parent = nullptr);
+  ~SingleInstance() override;
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
 
   // Takes the lock, or asks the program holding it to show its window. A program that has
   // just taken the lock may not listen yet, and one that has just died leaves its lock
@@ -93,6 +95,9 @@ class SingleInstance : public QObject {
   [[nodiscard]] Claim Take(int wait_ms);
 
   [[nodiscard]] Found found() const { return found_; }
+  // Why the lock could not be taken, in Polish, after Take() gave kUnavailable for a folder
+  // it was given; empty without a folder.
+  [[nodiscard]] QString WhyUnavailable() const { return why_unavailable_; }
 
   // The process that holds the lock, or 0 where it cannot be told.
   [[nodiscard]] qint64 HolderPid() const;
@@ -102,13 +107,25 @@ class SingleInstance : public QObject {
   void ShowRequested();
 
  private:
+  enum class Lock { kTaken, kHeld, kFailed };
+  // Locks the lock file, made when missing. The lock is the system's, on the open file, so
+  // it goes with the process however it ends, and the file is never removed: a start
+  // that removed a dead one's file could remove a live one's.
+  Lock TakeLock();
+  // Whether the lock file at its name is still the one we locked.
+  [[nodiscard]] bool HoldsLock() const;
+  void ReleaseLock();
   void Listen();
   // Listens again when the socket file is gone or is no longer the one we made.
   void KeepListening();
   [[nodiscard]] bool AskToShow(const QDeadlineTimer& deadline);
   void Answer();
 
-  std::unique_ptr<QLockFile> lock_;
+  QString lock_path_;
+  int lock_fd_ = -1;
+  dev_t lock_device_ = 0;
+  ino_t lock_inode_ = 0;
+  QString why_unavailable_;
   QString socket_path_;
   int serving_ = 0;  // connections open now; before the server, whose sockets count down
   QLocalServer server_;
@@ -117,6 +134,7 @@ class SingleInstance : public QObject {
   dev_t socket_device_ = 0;
   ino_t socket_inode_ = 0;
   bool listen_failed_ = false;  // said once, not at every check
+  bool listening_ = false;      // the socket file at its name is the one we made
   Found found_ = Found::kNothing;
 };
 

@@ -103,14 +103,15 @@ int main(int argc, char* argv[]) {
   }
 
   kwotomat::TfrmForm1* shown_window = nullptr;
-  const kwotomat::InstanceFolderChoice folder = kwotomat::ChooseInstanceFolder();
+  const QString instance_name = kwotomat::InstanceName();
+  const kwotomat::InstanceFolderChoice folder = kwotomat::ChooseInstanceFolder(instance_name);
   if (folder.path.isEmpty()) {
     std::fprintf(stderr,
                  "kwotomat: brak prywatnego katalogu na blokadę (%s), więc program nie "
                  "sprawdza, czy już działa\n",
                  qUtf8Printable(folder.why_none));
   }
-  kwotomat::SingleInstance instance(folder.path, kwotomat::InstanceName());
+  kwotomat::SingleInstance instance(folder.path, instance_name);
   switch (instance.Take(kShowWaitMs)) {
     case kwotomat::SingleInstance::Claim::kOtherShown:
       return 0;
@@ -118,8 +119,15 @@ int main(int argc, char* argv[]) {
       std::fprintf(stderr, "%s\n",
                    qUtf8Printable(kwotomat::NoAnswerText(instance.found(), instance.HolderPid())));
       return 1;
-    case kwotomat::SingleInstance::Claim::kFirst:
     case kwotomat::SingleInstance::Claim::kUnavailable:
+      if (!instance.WhyUnavailable().isEmpty()) {
+        std::fprintf(stderr,
+                     "kwotomat: nie można założyć blokady (%s), więc program nie sprawdza, "
+                     "czy już działa\n",
+                     qUtf8Printable(instance.WhyUnavailable()));
+      }
+      break;
+    case kwotomat::SingleInstance::Claim::kFirst:
       break;
   }
   // Asked while the window is still being built, a message box of its start is shown.

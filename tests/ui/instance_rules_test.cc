@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -92,6 +94,83 @@ class InstanceRulesTest : public QObject {
              QStringLiteral("należy do innego użytkownika (UID 4242)"));
     QCOMPARE(FolderFitText(FolderFit::kWrongMode, Folder(kUs, 0755)),
              QStringLiteral("ma uprawnienia 0755, a nie 0700"));
+  }
+
+  // Where the lock goes as the environment names folders: never where the socket's path
+  // would be too long for its address, never at the root for want of a temporary folder, and
+  // in the user's cache folder also when that is a link of the user's.
+  void ChoosesAFolderThatHoldsTheSocket_data() {
+    QTest::addColumn<QString>("runtime");    // "long": a fit folder with a very long path
+    QTest::addColumn<QString>("temporary");  // "ok" or "missing"
+    QTest::addColumn<QString>("cache");      // "folder", "link" (to a folder) or "file"
+    QTest::addColumn<QString>("chosen");     // "temporary", "cache" or "" (none)
+    QTest::newRow("runtime folder too long for the socket") << "long"
+                                                            << "ok"
+                                                            << "folder"
+                                                            << "temporary";
+    QTest::newRow("TMPDIR names no folder") << ""
+                                            << "missing"
+                                            << "folder"
+                                            << "cache";
+    QTest::newRow("cache folder is a link") << ""
+                                            << "missing"
+                                            << "link"
+                                            << "cache";
+    QTest::newRow("no folder at all") << ""
+                                      << "missing"
+                                      << "file"
+                                      << "";
+  }
+  void ChoosesAFolderThatHoldsTheSocket() {
+    QFETCH(QString, runtime);
+    QFETCH(QString, temporary);
+    QFETCH(QString, cache);
+    QFETCH(QString, chosen);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto make = [&dir](const QString& leaf) {
+      const QByteArray path = QFile::encodeName(dir.filePath(leaf));
+      return ::mkdir(path.constData(), 0700) == 0 && ::chmod(path.constData(), 0700) == 0;
+    };
+    const QString long_folder = QString(100, QLatin1Char('l'));
+    QVERIFY(make(long_folder) && make("tmp") && make("real-cache"));
+    QCOMPARE(::symlink(QFile::encodeName(dir.filePath("real-cache")).constData(),
+                       QFile::encodeName(dir.filePath("link")).constData()),
+             0);
+    QFile file(dir.filePath("file"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString cache_path = dir.filePath(cache == "folder" ? "real-cache" : cache);
+    const QByteArray saved_runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray saved_temporary = qgetenv("TMPDIR");
+    const QByteArray saved_cache = qgetenv("XDG_CACHE_HOME");
+    if (runtime == "long") {
+      qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath(long_folder)));
+    } else {
+      qunsetenv("XDG_RUNTIME_DIR");
+    }
+    qputenv("TMPDIR", QFile::encodeName(dir.filePath(temporary == "ok" ? "tmp" : "missing")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache_path));
+    const QString name = QStringLiteral("kwotomat-rules-test");
+    const InstanceFolderChoice choice = ChooseInstanceFolder(name);
+    qputenv("XDG_RUNTIME_DIR", saved_runtime);
+    qputenv("TMPDIR", saved_temporary);
+    qputenv("XDG_CACHE_HOME", saved_cache);
+
+    QString host = QSysInfo::machineHostName();
+    host.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    QString expected;
+    if (chosen == "temporary") {
+      expected = QDir(dir.filePath("tmp")).canonicalPath() +
+                 QStringLiteral("/kwotomat-%1").arg(::geteuid());
+    } else if (chosen == "cache") {
+      expected = cache_path + QStringLiteral("/pl.kwotomat.Kwotomat-runtime-") + host;
+    }
+    QCOMPARE(choice.path, expected);
+    if (chosen.isEmpty()) {
+      QVERIFY2(choice.why_none.contains(QStringLiteral("brak katalogu tymczasowego")),
+               qUtf8Printable(choice.why_none));
+    }
   }
 
   void JudgesRequests_data() {
