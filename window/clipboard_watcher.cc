@@ -37,6 +37,11 @@ void ClipboardWatcher::SetWatching(bool on) {
 }
 
 void ClipboardWatcher::Paste(Selection from, std::function<void(const std::string&)> done) {
+  // The mouse selection's read for the paste this one replaces has no one left to wait for
+  // it, and would hold the watcher's own back for as long as its owner takes. That one
+  // needs no restart here: this paste reads the clipboard itself, finds it known, or holds
+  // the watcher's read back anew.
+  if (reading_ != 0 && reading_from_ == Selection::kPrimary) DropRead();
   ForgetPaste();
   if (from == Selection::kClipboard && known_) {
     done(kept_);
@@ -86,13 +91,15 @@ void ClipboardWatcher::ForeignChange() {
   kept_read_ = 0;
   // Whatever is in flight reads an older content; the mouse selection is another matter.
   if (reading_ != 0 && reading_from_ == Selection::kClipboard) DropRead();
-  // A paste waiting for the clipboard takes the newest copy, at once.
+  if (watching_) {
+    pending_ = true;
+    // Programs that copy several times in a row (or several programs at once) are read
+    // once they are through.
+    burst_timer_->Start(kBurstQuietMs);
+  }
+  // A paste waiting for the clipboard takes the newest copy, at once; last, as the answer
+  // may come within StartRead, and it ends what is pending.
   if (paste_from_ == Selection::kClipboard) Read(Selection::kClipboard);
-  if (!watching_) return;
-  pending_ = true;
-  // Programs that copy several times in a row (or several programs at once) are read
-  // once they are through.
-  burst_timer_->Start(kBurstQuietMs);
 }
 
 void ClipboardWatcher::StartRead() {
@@ -130,8 +137,14 @@ void ClipboardWatcher::Abandon() {
   if (reading_ == 0) return;
   transport_->CancelRead();
   reading_ = 0;
-  pending_ = false;
   ++abandoned_;
+  // A read of the mouse selection leaves the clipboard's news as it was; the watcher's own
+  // read, which it held back, goes now.
+  if (reading_from_ == Selection::kPrimary) {
+    if (!burst_timer_->Active()) StartRead();
+    return;
+  }
+  pending_ = false;
 }
 
 void ClipboardWatcher::DropRead() {

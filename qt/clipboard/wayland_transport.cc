@@ -473,7 +473,8 @@ void WaylandTransport::Place(const std::string& text) {
 }
 
 void WaylandTransport::ForeignChange() {
-  DropRead();
+  // A read of the clipboard reads an older content; the mouse selection has not changed.
+  if (read_ && read_from_ == kwotomat::Selection::kClipboard) DropRead();
   if (listener() != nullptr) listener()->ForeignChange();
 }
 

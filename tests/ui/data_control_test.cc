@@ -44,6 +44,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qt/UForm.h"
@@ -82,15 +83,16 @@ int ShowWindow(int argc, char** argv) {
 
 // Child mode: owns the clipboard through data-control with `text` as UTF-8 plain text
 // until another program copies. "secret" adds the password managers' hint; "mute" takes
-// every request for the text and never answers it, printing "asked" for each; "on-line" prints
-// "armed" and copies only when a line comes on standard input; "burst" copies "0" nineteen times
-// first, all twenty copies within about 50 ms; "primary" makes the mouse selection, not the
-// clipboard
-// ("mute primary" never answers for it). Prints "ready" once the copy is made.
+// every request for the text and never answers it, printing "asked" for each; "slow" prints
+// "asked" too, and answers once a line comes on standard input; "on-line" prints "armed" and
+// copies only when a line comes on standard input; "burst" copies "0" nineteen times first,
+// all twenty copies within about 50 ms; "primary" makes the mouse selection, not the
+// clipboard ("mute primary" never answers for it). Prints "ready" once the copy is made.
 struct CopyState {
   std::string text;
   bool secret = false;
   bool mute = false;
+  bool slow = false;
   bool cancelled = false;
   wl_proxy* current = nullptr;
   std::vector<int> held;
@@ -129,6 +131,15 @@ void CopySend(void* data, wl_proxy* source, const char* mime_type, int32_t fd) {
   std::string bytes = source == state->current ? state->text : "0";
   if (mime_type == kwotomat::kPasswordHintFormat) {
     bytes = "secret";
+  } else if (state->slow) {
+    std::puts("asked");
+    std::fflush(stdout);
+    // The loop goes on serving the compositor meanwhile, as a slow owner's does.
+    std::thread([fd, bytes] {
+      std::getchar();
+      WriteAndClose(fd, bytes);
+    }).detach();
+    return;
   } else if (state->mute) {
     state->held.push_back(fd);
     // Tells the test that the owner was asked.
@@ -160,6 +171,7 @@ int ServeCopy(const char* text, const char* mode) {
   state.text = text;
   state.secret = std::strcmp(mode, "secret") == 0;
   state.mute = std::strstr(mode, "mute") != nullptr;
+  state.slow = std::strstr(mode, "slow") != nullptr;
   // The mouse selection came with version 2 of wlr's protocol.
   const bool primary = std::strstr(mode, "primary") != nullptr;
   const uint32_t version = primary ? 2 : 1;
@@ -975,6 +987,33 @@ class SwayTest : public QObject {
       QTest::mouseClick(form_->eWords, Qt::MiddleButton, {}, form_->eWords->rect().center());
       QTRY_COMPARE(form_->eWords->text(), QString("12789"));
     }
+  }
+
+  // A copy while a paste of the mouse selection waits for its owner leaves the paste be:
+  // the mouse selection has not changed, and its text still comes. Each step takes a few
+  // milliseconds, all of them well within the paste's wait.
+  void mouseSelectionPasteOutlivesACopy() {
+    kwotomat::ClipboardWatcher watcher = DesktopWatcher();
+    watcher.SetWatching(true);
+    QTRY_VERIFY(watcher.reads() == 1 && !watcher.Pending());
+    QProcess* selection = StartChild({"--copy", "9", "slow primary"});
+    QProcess* copy = StartChild({"--copy", "78", "on-line"});
+    QTRY_VERIFY_WITH_TIMEOUT(selection->canReadLine() && copy->canReadLine(), 5000);
+    QCOMPARE(selection->readLine(), QByteArray("ready\n"));
+    QCOMPARE(copy->readLine(), QByteArray("armed\n"));
+    // For the news of the selection to reach the watcher's transport.
+    QTest::qWait(200);
+    std::optional<std::string> pasted;
+    watcher.Paste(kwotomat::Selection::kPrimary,
+                  [&pasted](const std::string& text) { pasted = text; });
+    QTRY_VERIFY_WITH_TIMEOUT(selection->canReadLine(), kwotomat::kPasteWaitMs);
+    QCOMPARE(selection->readLine(), QByteArray("asked\n"));
+    copy->write("\n");
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.Pending(), kwotomat::kPasteWaitMs);
+    selection->write("\n");
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(pasted.value_or("<nothing>")), QString("9"),
+                              kwotomat::kPasteWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(watcher.PasteText()), QString("78"), 5000);
   }
 
   void lostConnectionIsTold() {

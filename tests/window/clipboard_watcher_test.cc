@@ -243,6 +243,24 @@ TEST_F(ClipboardWatcherTest, PasteWhileWatchingWaitsNeitherForTheQuietNorTwice) 
   EXPECT_EQ(watcher_.PasteText(), "16");
 }
 
+// A newer copy while a paste waits, read by a transport that answers within StartRead (as
+// Qt's own clipboard does, or the Wayland one for a content without text): the paste gets
+// it, and the watcher knows it holds the newest.
+TEST_F(ClipboardWatcherTest, CopyAnsweredAtOnceForAWaitingPasteLeavesNothingPending) {
+  watcher_.SetWatching(true);
+  transport_->answer_at_once = false;
+  transport_->Copy("1");
+  PasteResult pasted;
+  watcher_.Paste(Selection::kClipboard, pasted.Done());
+  ASSERT_TRUE(transport_->reading);
+  transport_->answer_at_once = true;
+  transport_->Copy("2");
+  EXPECT_EQ(pasted.text, "2");
+  clock_.Advance(kReadTimeoutMs);
+  EXPECT_EQ(watcher_.PasteText(), "2");
+  EXPECT_FALSE(watcher_.Pending());
+}
+
 TEST_F(ClipboardWatcherTest, MouseSelectionPasteHoldsTheWatchersReadUntilItIsOver) {
   transport_->answer_at_once = false;
   watcher_.SetWatching(true);
@@ -274,6 +292,26 @@ TEST_F(ClipboardWatcherTest, MouseSelectionPasteHoldsTheWatchersReadUntilItIsOve
   EXPECT_EQ(transport_->reading_from, Selection::kClipboard);
   transport_->Answer();
   EXPECT_EQ(watcher_.PasteText(), "16");
+}
+
+// A paste of the clipboard, known at once, in place of one of the mouse selection whose
+// owner has not answered: the watcher's own read of a copy made next waits for nothing.
+TEST_F(ClipboardWatcherTest, PasteInPlaceOfAMouseSelectionPasteFreesTheWatchersRead) {
+  transport_->answer_at_once = false;
+  watcher_.SetWatching(true);
+  transport_->Answer();
+  PasteResult selected;
+  watcher_.Paste(Selection::kPrimary, selected.Done());
+  PasteResult pasted;
+  watcher_.Paste(Selection::kClipboard, pasted.Done());
+  EXPECT_EQ(pasted.text, "");
+  transport_->Copy("15");
+  clock_.Advance(kBurstQuietMs);
+  ASSERT_TRUE(transport_->reading);
+  EXPECT_EQ(transport_->reading_from, Selection::kClipboard);
+  transport_->Answer();
+  EXPECT_EQ(watcher_.PasteText(), "15");
+  EXPECT_FALSE(selected.text);
 }
 
 TEST_F(ClipboardWatcherTest, WordsOfACopyNeverReplaceANewerOne) {
