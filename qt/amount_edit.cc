@@ -82,12 +82,16 @@ void AmountEdit::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void AmountEdit::mouseReleaseEvent(QMouseEvent* event) {
-  // The middle button pastes the mouse selection where the desktop has one.
-  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
-      rect().contains(event->position().toPoint())) {
-    deselect();
-    setCursorPosition(cursorPositionAt(event->position().toPoint()));
-    Paste(Selection::kPrimary);
+  // The middle button pastes the mouse selection where the desktop has one; released off
+  // the field, it pastes nothing. Qt's own line edit would paste either way, waiting on
+  // the owner.
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+    const QPoint at = event->position().toPoint();
+    if (rect().contains(at)) {
+      deselect();
+      setCursorPosition(cursorPositionAt(at));
+      Paste(Selection::kPrimary);
+    }
     event->accept();
     return;
   }

@@ -11,6 +11,7 @@
 #include "qt/UForm.h"
 #include "qt/Uabout.h"
 #include "tests/ui/fixture.h"
+#include "window/clipboard_watcher.h"
 
 using kwotomat::TfrmAbout;
 using kwotomat::TfrmForm1;
@@ -71,15 +72,31 @@ class WindowManagerTest : public QObject {
     form_->SetAboutWindow(nullptr);
   }
 
+  // Released off the field, the middle button pastes nothing; Qt's own line edit would
+  // paste all the same, waiting on the selection's owner.
+  void middleButtonPastesTheFirstLineOfTheSelection_data() {
+    QTest::addColumn<bool>("inside");
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("released on the field") << true << "100";
+    QTest::newRow("released off it") << false << "";
+  }
+
   void middleButtonPastesTheFirstLineOfTheSelection() {
+    QFETCH(bool, inside);
+    QFETCH(QString, pasted);
     form_ = std::make_unique<TfrmForm1>();
     form_->show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     QVERIFY(QGuiApplication::clipboard()->supportsSelection());
     QGuiApplication::clipboard()->setText("100\n200", QClipboard::Selection);
-    QTest::mouseClick(form_->eWords, Qt::MiddleButton);
-    // The selection's owner answers from its own loop, this one.
-    QTRY_COMPARE_WITH_TIMEOUT(form_->eWords->text(), QString("100"), 2000);
+    QWidget* field = form_->eWords;
+    const QPoint pressed = field->rect().center();
+    QTest::mousePress(field, Qt::MiddleButton, {}, pressed);
+    QTest::mouseRelease(field, Qt::MiddleButton, {},
+                        inside ? pressed : QPoint(pressed.x(), field->height() + 10));
+    // The selection's owner answers from its own loop, this one, within the paste's wait.
+    QTest::qWait(kwotomat::kPasteWaitMs + 200);
+    QCOMPARE(form_->eWords->text(), pasted);
   }
 
  private:
