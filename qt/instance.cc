@@ -376,9 +376,16 @@ void SingleInstance::Listen() {
 
 void SingleInstance::KeepListening() {
   // Someone removed our lock file, and another start may have made its own since: the name
-  // is ours only while we can lock the file that bears it. If another holds it, that one
-  // answers the starts now, and its socket is left alone.
-  if (!HoldsLock() && TakeLock() != Lock::kTaken) {
+  // is ours only while we can lock the file that bears it. A start that holds it at one
+  // look may only be asking us to show the window, and gives it back at once; one that
+  // still holds it at the next look runs, answers the starts now, and its socket is left
+  // alone.
+  if (HoldsLock() || TakeLock() == Lock::kTaken) {
+    lock_contested_ = false;
+  } else if (!lock_contested_) {
+    lock_contested_ = true;
+    return;
+  } else {
     watch_.stop();
     listening_ = false;
     server_.close();

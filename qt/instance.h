@@ -133,8 +133,9 @@ class SingleInstance : public QObject {
   // The socket file we made, told apart from one put in its place.
   dev_t socket_device_ = 0;
   ino_t socket_inode_ = 0;
-  bool listen_failed_ = false;  // said once, not at every check
-  bool listening_ = false;      // the socket file at its name is the one we made
+  bool listen_failed_ = false;   // said once, not at every check
+  bool listening_ = false;       // the socket file at its name is the one we made
+  bool lock_contested_ = false;  // another start held our name at the last look
   Found found_ = Found::kNothing;
 };
 
