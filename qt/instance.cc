@@ -27,6 +27,7 @@
 
 #include "io/errno_text.h"
 #include "kwotomat/version.h"
+#include "qt/utf8.h"
 
 namespace kwotomat {
 
@@ -60,7 +61,7 @@ bool FitsSocketAddress(const QString& path) {
          static_cast<qsizetype>(sizeof address.sun_path);
 }
 
-QString ErrnoText(int error) { return QString::fromStdString(io::ErrnoReason(error)); }
+QString ErrnoText(int error) { return Utf8(io::ErrnoReason(error)); }
 
 int Remaining(const QDeadlineTimer& deadline) {
   return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX));
@@ -68,6 +69,16 @@ int Remaining(const QDeadlineTimer& deadline) {
 
 QString ApplicationId() {
   return QString::fromUtf8(kApplicationId.data(), static_cast<qsizetype>(kApplicationId.size()));
+}
+
+// What stat or lstat said of a path, or nothing where it failed.
+FolderFacts FactsOf(int status, const struct stat& st) {
+  if (status != 0) return {};
+  return {.exists = true,
+          .is_symlink = S_ISLNK(st.st_mode),
+          .is_folder = S_ISDIR(st.st_mode),
+          .owner = st.st_uid,
+          .mode = st.st_mode & 07777};
 }
 
 // A folder of our own, made 0700 when missing; the verdict is that of lstat afterwards, so
@@ -113,15 +124,8 @@ QString FolderFitText(FolderFit fit, const FolderFacts& facts) {
 }
 
 FolderFacts LookAtFolder(const QString& path) {
-  FolderFacts facts;
   struct stat st {};
-  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return facts;
-  facts.exists = true;
-  facts.is_symlink = S_ISLNK(st.st_mode);
-  facts.is_folder = S_ISDIR(st.st_mode);
-  facts.owner = st.st_uid;
-  facts.mode = st.st_mode & 07777;
-  return facts;
+  return FactsOf(::lstat(QFile::encodeName(path).constData(), &st), st);
 }
 
 InstanceFolderChoice ChooseInstanceFolder(const QString& name) {
@@ -134,6 +138,14 @@ InstanceFolderChoice ChooseInstanceFolder(const QString& name) {
   const auto room = [&refused, &name](const QString& path) {
     if (FitsSocketAddress(SocketPath(path, name))) return true;
     refused << QStringLiteral("%1 ma zbyt długą ścieżkę na gniazdo").arg(path);
+    return false;
+  };
+  // A folder of our own, made when missing; whether it will do.
+  const auto own_folder = [&refuse, &room, euid](const QString& path) {
+    FolderFacts facts;
+    const FolderFit fit = MakePrivateFolder(path, euid, &facts);
+    if (fit == FolderFit::kFit) return room(path);
+    refuse(path, fit, facts);
     return false;
   };
 
@@ -157,17 +169,10 @@ InstanceFolderChoice ChooseInstanceFolder(const QString& name) {
   // Else one of our own on this machine's temporary folder: a name any other user may have
   // taken first, so it is refused unless it turns out ours and private.
   // Qt gives no temporary folder when TMPDIR names none: never the root in its place.
-  FolderFacts facts;
-  FolderFit fit = FolderFit::kMissing;
   const QString temporary_root = QDir::tempPath();
   if (QDir::isAbsolutePath(temporary_root) && QDir::cleanPath(temporary_root) != "/") {
     const QString temporary = temporary_root + QStringLiteral("/kwotomat-%1").arg(euid);
-    fit = MakePrivateFolder(temporary, euid, &facts);
-    if (fit != FolderFit::kFit) {
-      refuse(temporary, fit, facts);
-    } else if (room(temporary)) {
-      return {temporary, {}};
-    }
+    if (own_folder(temporary)) return {temporary, {}};
   } else {
     refused << QStringLiteral("brak katalogu tymczasowego (TMPDIR=%1)")
                    .arg(qEnvironmentVariable("TMPDIR"));
@@ -180,24 +185,12 @@ InstanceFolderChoice ChooseInstanceFolder(const QString& name) {
     // The cache folder may be a link of the user's to another disk: it is followed; the
     // folder we make in it is judged as itself.
     struct stat st {};
-    FolderFacts cache_facts;
-    if (::stat(QFile::encodeName(cache).constData(), &st) == 0) {
-      cache_facts = {.exists = true,
-                     .is_symlink = false,
-                     .is_folder = S_ISDIR(st.st_mode),
-                     .owner = st.st_uid,
-                     .mode = st.st_mode & 07777};
-    }
+    const FolderFacts cache_facts = FactsOf(::stat(QFile::encodeName(cache).constData(), &st), st);
     if (cache_facts.is_folder && cache_facts.owner == euid) {
       QString host = QSysInfo::machineHostName();
       host.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
       const QString own = cache + '/' + ApplicationId() + QStringLiteral("-runtime-") + host;
-      fit = MakePrivateFolder(own, euid, &facts);
-      if (fit != FolderFit::kFit) {
-        refuse(own, fit, facts);
-      } else if (room(own)) {
-        return {own, {}};
-      }
+      if (own_folder(own)) return {own, {}};
     } else {
       refuse(cache,
              !cache_facts.exists     ? FolderFit::kMissing

@@ -167,6 +167,8 @@ class WaylandTransport final : public QObject, public ClipboardTransport {
   [[nodiscard]] uint32_t version() const { return wl_proxy_get_version(manager_); }
   std::unique_ptr<Offer> TakeIntroduced(wl_proxy* proxy);
   void Service();
+  // Reads and handles the events the socket holds; false when the connection is lost.
+  bool ReadEvents();
   // Sends what is queued; `line` tells the loss of the connection.
   void Flush(const char* line = kLostLine);
   void Lose(const char* line);
@@ -372,13 +374,24 @@ void WaylandTransport::Cancelled(void* data, wl_proxy* source) {
 }
 
 void WaylandTransport::Service() {
-  while (wl_display_prepare_read(display_) != 0) {
-    if (wl_display_dispatch_pending(display_) < 0) return Lose(kLostLine);
-  }
-  if (wl_display_read_events(display_) < 0) return Lose(kLostLine);
-  if (wl_display_dispatch_pending(display_) < 0) return Lose(kLostLine);
+  if (!ReadEvents()) return;
   if (check_passed_) PlaceChecked();
   Flush();
+}
+
+bool WaylandTransport::ReadEvents() {
+  // The socket is non-blocking: reading what is there never waits.
+  while (wl_display_prepare_read(display_) != 0) {
+    if (wl_display_dispatch_pending(display_) < 0) {
+      Lose(kLostLine);
+      return false;
+    }
+  }
+  if (wl_display_read_events(display_) < 0 || wl_display_dispatch_pending(display_) < 0) {
+    Lose(kLostLine);
+    return false;
+  }
+  return true;
 }
 
 void WaylandTransport::PlaceChecked() {
@@ -387,11 +400,7 @@ void WaylandTransport::PlaceChecked() {
   // A copy the compositor took after it answered may already be named in the socket: our
   // words would replace it. Reading what is there costs no wait, and leaves the words at
   // risk only from a copy that reaches the compositor while they are on their way.
-  while (wl_display_prepare_read(display_) != 0) {
-    if (wl_display_dispatch_pending(display_) < 0) return Lose(kLostLine);
-  }
-  if (wl_display_read_events(display_) < 0) return Lose(kLostLine);
-  if (wl_display_dispatch_pending(display_) < 0) return Lose(kLostLine);
+  if (!ReadEvents()) return;
   // Handling those events may have asked for other words since.
   if (puts_ == put && selection_serial_ == check_serial_) Place(check_text_);
 }
