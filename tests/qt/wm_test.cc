@@ -10,7 +10,7 @@
 
 #include "qt/UForm.h"
 #include "qt/Uabout.h"
-#include "tests/ui/fixture.h"
+#include "tests/qt/fixture.h"
 #include "window/clipboard_watcher.h"
 
 using kwotomat::TfrmAbout;

@@ -4,12 +4,12 @@
 # by its own choice; and weston without XWayland, where the window sees copies only while
 # it is active.
 add_test(NAME x11_gnome_test
-  COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/with_mutter
+  COMMAND ${with_display} ${kwotomat_end_to_end}/with_mutter
     env ${polish} ${CMAKE_CURRENT_SOURCE_DIR}/x11_gnome_test $<TARGET_FILE:kwotomat>)
 
 kwotomat_window_test(qt_clipboard_weston_test)
 add_test(NAME qt_clipboard_weston_test
-  COMMAND ${with_display} ${CMAKE_CURRENT_SOURCE_DIR}/with_weston
+  COMMAND ${with_display} ${kwotomat_end_to_end}/with_weston
     env ${polish} $<TARGET_FILE:qt_clipboard_weston_test>)
 
 set_tests_properties(x11_gnome_test qt_clipboard_weston_test PROPERTIES TIMEOUT 120

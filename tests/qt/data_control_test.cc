@@ -51,7 +51,7 @@
 #include "qt/clipboard/data_control_protocol.h"
 #include "qt/clipboard/desktop.h"
 #include "qt/qt_timer.h"
-#include "tests/ui/fixture.h"
+#include "tests/qt/fixture.h"
 #include "text/text.h"
 #include "window/clipboard_watcher.h"
 

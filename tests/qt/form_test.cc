@@ -20,7 +20,7 @@
 #include "qt/UForm.h"
 #include "qt/Uabout.h"
 #include "settings/settings.h"
-#include "tests/ui/fixture.h"
+#include "tests/qt/fixture.h"
 #include "titles/titles.h"
 
 using kwotomat::TfrmAbout;

@@ -11,7 +11,7 @@ if(kwotomat_sway AND kwotomat_wl_copy)
 
   foreach(platform wayland xcb)
     add_test(NAME data_control_sway_${platform}_test
-      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with_sway
+      COMMAND ${kwotomat_end_to_end}/with_sway
         env ${polish} QT_QPA_PLATFORM=${platform} $<TARGET_FILE:data_control_test>)
     set_tests_properties(data_control_sway_${platform}_test PROPERTIES TIMEOUT 120
       ENVIRONMENT "LOCPATH=${KWOTOMAT_LOCPATH}" FIXTURES_REQUIRED polish_locale

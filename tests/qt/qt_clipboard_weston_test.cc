@@ -20,7 +20,7 @@
 
 #include "qt/UForm.h"
 #include "qt/clipboard/desktop.h"
-#include "tests/ui/fixture.h"
+#include "tests/qt/fixture.h"
 #include "window/clipboard_watcher.h"
 
 using kwotomat::TfrmForm1;

@@ -22,7 +22,7 @@
 
 #include "qt/UForm.h"
 #include "qt/clipboard/x11_transport.h"
-#include "tests/ui/fixture.h"
+#include "tests/qt/fixture.h"
 #include "window/clipboard_watcher.h"
 
 using kwotomat::TfrmForm1;

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "qt/UForm.h"
-#include "tests/ui/fixture.h"
+#include "tests/qt/fixture.h"
 
 using kwotomat::TfrmForm1;
 

@@ -13,7 +13,7 @@
 #include "kwotomat/version.h"
 #include "qt/UForm.h"
 #include "qt/Uabout.h"
-#include "tests/ui/fixture.h"
+#include "tests/qt/fixture.h"
 
 using kwotomat::TfrmAbout;
 using kwotomat::TfrmForm1;
