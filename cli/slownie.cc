@@ -74,7 +74,7 @@ class Output {
 
 // Names an entry in a message, "wiersz 3" or "argument 2"; put into words only when a
 // message needs it, since nearly every entry goes without one.
-struct Place {
+struct Source {
   std::string_view kind;
   std::uint64_t number = 0;
 };
@@ -96,9 +96,9 @@ class Converter {
                                                                 : MarkRule::kChooses),
         spell_(options.spell) {}
 
-  void Entry(std::string_view raw, const Place& place) {
-    if (action_ == Action::kParse) return ParseEntry(raw, place);
-    if (action_ == Action::kCheck) return CheckEntry(raw, place);
+  void Entry(std::string_view raw, const Source& source) {
+    if (action_ == Action::kParse) return ParseEntry(raw, source);
+    if (action_ == Action::kCheck) return CheckEntry(raw, source);
     StrictAmount strict;
     if (lenient_) {
       const CurrencyMark mark = ProcessEntryInto(raw, separator_, spell_, result_, mark_rule_);
@@ -128,10 +128,10 @@ class Converter {
     }
     std::string what = "„" + EscapeField(raw) + "” nie jest kwotą";
     if (!reason.empty()) what += ": " + reason;
-    Invalid(place, what);
+    Invalid(source, what);
   }
 
-  void TooLong(const Place& place) {
+  void TooLong(const Source& source) {
     const std::string reason =
         "wiersz jest za długi (ponad " + std::to_string(kMaxLineBytes) + " bajtów)";
     if (tsv_) {
@@ -141,7 +141,7 @@ class Converter {
     } else {
       out_.Append("\n");
     }
-    Invalid(place, reason);
+    Invalid(source, reason);
   }
 
   [[nodiscard]] bool all_valid() const { return all_valid_; }
@@ -149,9 +149,9 @@ class Converter {
  private:
   // Words back to digits; under --tsv the entry, the amount, 1 or 0 and the currency code,
   // or for words that are not an amount, why not, as the conversion gives it.
-  void ParseEntry(std::string_view raw, const Place& place) {
+  void ParseEntry(std::string_view raw, const Source& source) {
     const Parsed parsed = Parse(raw, ParseOptions{lenient_});
-    Warn(place, parsed.warnings);
+    Warn(source, parsed.warnings);
     const std::string amount = parsed.ok ? AmountText(parsed.amount, separator_) : "";
     if (tsv_) {
       Record(raw, amount, parsed.ok,
@@ -161,23 +161,23 @@ class Converter {
       out_.Append("\n");
     }
     if (!parsed.ok) {
-      Invalid(place, "„" + EscapeField(raw) + "” nie jest kwotą słownie: " + parsed.reason);
+      Invalid(source, "„" + EscapeField(raw) + "” nie jest kwotą słownie: " + parsed.reason);
     }
   }
 
   // "amount<TAB>words": "zgodne", or "niezgodne" and the two amounts, tab-separated.
-  void CheckEntry(std::string_view raw, const Place& place) {
+  void CheckEntry(std::string_view raw, const Source& source) {
     const std::size_t tab = raw.find('\t');
     if (tab == std::string_view::npos) {
       out_.Append("\n");
-      Invalid(place, "„" + EscapeField(raw) + "”: brak tabulatora między kwotą a słowami");
+      Invalid(source, "„" + EscapeField(raw) + "”: brak tabulatora między kwotą a słowami");
       return;
     }
     const CheckResult result =
         Check(raw.substr(0, tab), raw.substr(tab + 1), ParseOptions{lenient_});
     if (!result.ok) {
       out_.Append("\n");
-      Invalid(place, result.reason);
+      Invalid(source, result.reason);
       return;
     }
     if (result.equal) {
@@ -192,9 +192,9 @@ class Converter {
     out_.Append("\n");
   }
 
-  void Warn(const Place& place, const std::vector<std::string>& warnings) {
+  void Warn(const Source& source, const std::vector<std::string>& warnings) {
     for (const std::string& warning : warnings) {
-      Complain(err_fd_, std::string(place.kind) + ' ' + std::to_string(place.number) +
+      Complain(err_fd_, std::string(source.kind) + ' ' + std::to_string(source.number) +
                             ": ostrzeżenie: " + warning);
     }
   }
@@ -211,11 +211,11 @@ class Converter {
     out_.Append("\n");
   }
 
-  void Invalid(const Place& place, std::string_view what) {
+  void Invalid(const Source& source, std::string_view what) {
     all_valid_ = false;
-    std::string message(place.kind);
+    std::string message(source.kind);
     message += ' ';
-    message += std::to_string(place.number);
+    message += std::to_string(source.number);
     message += ": ";
     message += what;
     Complain(err_fd_, message);
@@ -235,7 +235,7 @@ class Converter {
 
 void ConvertArguments(std::span<const std::string_view> amounts, Converter& converter) {
   for (std::size_t i = 0; i < amounts.size(); ++i) {
-    converter.Entry(amounts[i], Place{"argument", i + 1});
+    converter.Entry(amounts[i], Source{"argument", i + 1});
   }
 }
 
@@ -243,11 +243,11 @@ void ConvertStream(int in_fd, Output& out, Converter& converter) {
   LineSplitter splitter(kMaxLineBytes);
   std::uint64_t number = 0;
   const LineSplitter::Callback on_line = [&](const Line& line) {
-    const Place place{"wiersz", ++number};
+    const Source source{"wiersz", ++number};
     if (line.too_long) {
-      converter.TooLong(place);
+      converter.TooLong(source);
     } else {
-      converter.Entry(line.text, place);
+      converter.Entry(line.text, source);
     }
   };
   std::vector<char> buffer(kReadChunkBytes);

@@ -1,5 +1,7 @@
-// FindCurrencyMark: the currency an entry is written in, read from the currency table's
-// codes, signs and names and told apart from letters that only look like one.
+// The currency an entry is written in, read from the currency table's codes, signs and
+// names and told apart from letters that only look like one.
+#include "entry/currency_mark.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -7,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "entry/entry.h"
 #include "spell/grammar.h"
 #include "spell/words.h"
+#include "text/blank.h"
 #include "text/text.h"
 
 namespace kwotomat {
@@ -42,21 +44,10 @@ constexpr auto kIsoCodes = std::to_array<std::string_view>({
 }
 static_assert(IsoCodesAreSorted(), "kIsoCodes is searched by halves");
 
-constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
-constexpr std::string_view kNarrowNoBreakSpace = "\xE2\x80\xAF";
 constexpr std::array<std::string_view, 3> kSigns = {"$", "\xE2\x82\xAC", "\xC2\xA3"};  // $ € £
 
 // A mark longer than this, in bytes, is none: the longest names ("dolarów") have 8.
 constexpr std::size_t kLongestMarkBytes = 15;
-
-// The length of the blank at `pos` (a code point up to 32, U+00A0 or U+202F), or 0.
-[[nodiscard]] std::size_t BlankAt(std::string_view text, std::size_t pos) {
-  if (IsTrimmable(text[pos])) return 1;
-  for (const std::string_view blank : {kNoBreakSpace, kNarrowNoBreakSpace}) {
-    if (text.substr(pos).starts_with(blank)) return blank.size();
-  }
-  return 0;
-}
 
 [[nodiscard]] std::size_t SignAt(std::string_view text, std::size_t pos) {
   for (const std::string_view sign : kSigns) {
@@ -71,25 +62,11 @@ constexpr std::size_t kLongestMarkBytes = 15;
 [[nodiscard]] std::size_t LetterAt(std::string_view text, std::size_t pos) {
   const char c = text[pos];
   if (AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z') return 1;
-  if (static_cast<unsigned char>(c) < 0x80 || BlankAt(text, pos) > 0 || SignAt(text, pos) > 0) {
+  if (static_cast<unsigned char>(c) < 0x80 || BlankLengthAt(text, pos) > 0 ||
+      SignAt(text, pos) > 0) {
     return 0;
   }
   return CharLength(text, pos);
-}
-
-[[nodiscard]] std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && BlankAt(text, 0) > 0) text.remove_prefix(BlankAt(text, 0));
-  for (;;) {
-    if (!text.empty() && IsTrimmable(text.back())) {
-      text.remove_suffix(1);
-    } else if (text.ends_with(kNoBreakSpace)) {
-      text.remove_suffix(kNoBreakSpace.size());
-    } else if (text.ends_with(kNarrowNoBreakSpace)) {
-      text.remove_suffix(kNarrowNoBreakSpace.size());
-    } else {
-      return text;
-    }
-  }
 }
 
 // The lower case of a code point of Latin-1 or Latin Extended-A, where Polish and Czech
@@ -186,7 +163,7 @@ struct Token {
     // An abbreviation's dot, where it ends the text or a blank follows ("12 Fr.", "zł. 5");
     // before a digit it is the decimal separator ("EUR.50").
     if (pos < text.size() && text[pos] == '.' &&
-        (pos + 1 == text.size() || BlankAt(text, pos + 1) > 0)) {
+        (pos + 1 == text.size() || BlankLengthAt(text, pos + 1) > 0)) {
       ++pos;
     }
     return Token{start, pos, currency};

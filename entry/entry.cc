@@ -6,6 +6,7 @@
 #include "spell/grammar.h"
 #include "spell/phrases.h"
 #include "spell/words.h"
+#include "text/blank.h"
 #include "text/text.h"
 
 namespace kwotomat {
@@ -152,203 +153,21 @@ CurrencyMark ProcessEntryInto(std::string_view raw, char decimal_separator,
   return mark;
 }
 
-namespace {
-
-// The blanks that may group digits, and that trimming removes besides code points up to
-// 32: U+00A0 and U+202F, which spreadsheets and word processors put between thousands.
-constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
-constexpr std::string_view kNarrowNoBreakSpace = "\xE2\x80\xAF";
-
-// The length of the grouping blank at the start of `text`, or 0.
-[[nodiscard]] std::size_t BlankLength(std::string_view text) {
-  if (text.starts_with(' ')) return 1;
-  if (text.starts_with(kNoBreakSpace)) return kNoBreakSpace.size();
-  if (text.starts_with(kNarrowNoBreakSpace)) return kNarrowNoBreakSpace.size();
-  return 0;
-}
-
-[[nodiscard]] std::string_view TrimStrict(std::string_view text) {
-  for (bool trimmed = true; trimmed;) {
-    text = TrimView(text);
-    trimmed = false;
-    for (const std::string_view blank : {kNoBreakSpace, kNarrowNoBreakSpace}) {
-      if (text.starts_with(blank)) {
-        text.remove_prefix(blank.size());
-        trimmed = true;
-      }
-      if (text.ends_with(blank)) {
-        text.remove_suffix(blank.size());
-        trimmed = true;
-      }
-    }
-  }
-  return text;
-}
-
-// A zero amount has no sign: "-0,00" is the same amount as "0", and "- zero złotych" on an
-// invoice would read as a debt of nothing.
-[[nodiscard]] bool IsZero(const StrictAmount& amount) {
-  return amount.whole == 0 && amount.subunits == 0;
-}
-
-[[nodiscard]] StrictAmount Refused(Refusal refusal, std::string_view character = {}) {
-  StrictAmount amount;
-  amount.refusal = refusal;
-  amount.character = character;
-  return amount;
-}
-
-}  // namespace
-
-StrictAmount ReadStrictAmount(std::string_view raw) {
-  const std::string_view text = TrimStrict(raw);
-  StrictAmount amount;
-  std::size_t pos = 0;
-  if (text.starts_with('-')) {
-    amount.negative = true;
-    ++pos;
-  }
-  // The whole part: digits, and a single blank before each group of three after the first.
-  std::size_t run = 0;  // digits since the start or the last blank
-  std::size_t blanks = 0;
-  std::size_t significant = 0;
-  bool any_digit = false;
-  for (; pos < text.size() && !IsSeparator(text[pos]);) {
-    const char c = text[pos];
-    if (IsDigit(c)) {
-      any_digit = true;
-      ++run;
-      if (significant > 0 || c != '0') ++significant;
-      if (significant <= kWholeDigits)
-        amount.whole = amount.whole * 10 + static_cast<unsigned>(c - '0');
-      ++pos;
-    } else if (const std::size_t blank = BlankLength(text.substr(pos)); blank > 0) {
-      if (run == 0 || run > kGroupDigits || (blanks > 0 && run != kGroupDigits)) {
-        return Refused(Refusal::kBadGrouping);
-      }
-      run = 0;
-      ++blanks;
-      pos += blank;
-    } else if (c == '-') {
-      return Refused(Refusal::kMisplacedMinus);
-    } else {
-      return Refused(Refusal::kForbiddenCharacter, text.substr(pos, CharLength(text, pos)));
-    }
-  }
-  const bool grouping_ok = blanks == 0 || run == kGroupDigits;
-  // The fraction: one or two digits after the separator.
-  std::size_t fraction_digits = 0;
-  unsigned fraction = 0;
-  const bool has_separator = pos < text.size();
-  for (++pos; pos < text.size(); ++pos) {
-    const char c = text[pos];
-    if (IsDigit(c)) {
-      any_digit = true;
-      // Too many digits are told only after the rest, so that "1.234,56" is refused for
-      // its second separator, the likelier mistake.
-      if (++fraction_digits <= kFractionChars)
-        fraction = fraction * 10 + static_cast<unsigned>(c - '0');
-    } else if (IsSeparator(c)) {
-      return Refused(Refusal::kSecondSeparator, text.substr(pos, 1));
-    } else if (BlankLength(text.substr(pos)) > 0) {
-      return Refused(Refusal::kBadGrouping);
-    } else if (c == '-') {
-      return Refused(Refusal::kMisplacedMinus);
-    } else {
-      return Refused(Refusal::kForbiddenCharacter, text.substr(pos, CharLength(text, pos)));
-    }
-  }
-  if (!any_digit) return Refused(Refusal::kNoDigit);
-  if (has_separator && fraction_digits == 0) return Refused(Refusal::kNoFractionDigit);
-  if (fraction_digits > kFractionChars) return Refused(Refusal::kTooManyFractionDigits);
-  if (!grouping_ok) return Refused(Refusal::kBadGrouping);
-  if (significant > kWholeDigits) return Refused(Refusal::kTooLarge);
-  amount.subunits = GroszeOf(fraction, fraction_digits);
-  if (IsZero(amount)) amount.negative = false;
-  return amount;
-}
-
-std::string RefusalReason(const StrictAmount& amount) {
-  return RefusalReason(amount.refusal, amount.character);
-}
-
-std::string RefusalReason(Refusal refusal, std::string_view character) {
-  switch (refusal) {
-    case Refusal::kNone:
-      return {};
-    case Refusal::kNoDigit:
-      return "brak cyfr";
-    case Refusal::kForbiddenCharacter:
-      return "niedozwolony znak „" + Printable(character) + "”";
-    case Refusal::kMisplacedMinus:
-      return "minus może stać tylko na początku kwoty";
-    case Refusal::kBadGrouping:
-      return "odstęp nie na miejscu: cyfry przed przecinkiem grupuje się po trzy, "
-             "pojedynczym odstępem";
-    case Refusal::kSecondSeparator:
-      return "drugi separator dziesiętny „" + Printable(character) + "”";
-    case Refusal::kNoFractionDigit:
-      return "brak cyfr po przecinku";
-    case Refusal::kTooManyFractionDigits:
-      return "więcej niż dwie cyfry po przecinku";
-    case Refusal::kTooLarge:
-      return "za duża kwota (najwyżej 15 cyfr przed przecinkiem)";
-    case Refusal::kUnknownCurrency:
-      return "nieznana waluta „" + Printable(character) + "”";
-    case Refusal::kTwoCurrencies:
-      return "dwie różne waluty";
-    case Refusal::kRepeatedCurrency:
-      return "waluta podana dwa razy";
-    case Refusal::kMisplacedCurrency:
-      return "waluta może stać tylko tuż przed kwotą lub tuż po niej";
-    case Refusal::kOtherCurrency:
-      return "waluta „" + Printable(character) + "” inna niż wybrana";
-  }
-  return {};
-}
-
-Error ErrorOf(Refusal refusal) {
-  switch (refusal) {
-    case Refusal::kNone:
-      return Error::kNone;
-    case Refusal::kNoDigit:
-      return Error::kNoDigit;
-    case Refusal::kMisplacedMinus:
-      return Error::kMisplacedMinus;
-    case Refusal::kBadGrouping:
-      return Error::kBadGrouping;
-    case Refusal::kSecondSeparator:
-      return Error::kSecondSeparator;
-    case Refusal::kNoFractionDigit:
-      return Error::kNoFractionDigit;
-    case Refusal::kTooManyFractionDigits:
-      return Error::kTooManyFractionDigits;
-    case Refusal::kTooLarge:
-      return Error::kTooLarge;
-    case Refusal::kForbiddenCharacter:
-    case Refusal::kUnknownCurrency:
-    case Refusal::kTwoCurrencies:
-    case Refusal::kRepeatedCurrency:
-    case Refusal::kMisplacedCurrency:
-    case Refusal::kOtherCurrency:
-      return Error::kForbiddenCharacter;
-  }
-  return Error::kForbiddenCharacter;
-}
-
 StrictAmount ProcessStrictEntryInto(std::string_view raw, const SpellOptions& options,
                                     ConversionResult& out, MarkRule rule) {
   const CurrencyMark mark = MarkUnder(raw, options, rule);
   NormalizeWithMark(raw, mark, options, out);
   StrictAmount amount;
   if (mark.refusal != Refusal::kNone) {
-    amount = Refused(mark.refusal, mark.text);
+    amount.refusal = mark.refusal;
+    amount.character = mark.text;
   } else {
     amount = ReadStrictAmount(mark.amount);
     // "-$-5" has a minus too many, and so has "-$-0", whose reading is not negative.
     if (mark.negative && amount.refusal == Refusal::kNone) {
-      if (TrimStrict(mark.amount).starts_with('-')) {
-        amount = Refused(Refusal::kMisplacedMinus);
+      if (TrimBlanks(mark.amount).starts_with('-')) {
+        amount = StrictAmount{};
+        amount.refusal = Refusal::kMisplacedMinus;
       } else {
         amount.negative = !IsZero(amount);
       }

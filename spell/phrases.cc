@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "spell/append.h"
 #include "spell/grammar.h"
 #include "spell/words.h"
+#include "text/append.h"
 #include "text/text.h"
 
 namespace kwotomat {

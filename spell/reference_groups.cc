@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "spell/digits.h"
 #include "spell/grammar.h"
+#include "spell/reference_digits.h"
 
 namespace kwotomat {
 

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "spell/digits.h"
 #include "spell/grammar.h"
 #include "spell/phrases.h"
+#include "spell/reference_digits.h"
 #include "spell/reference_groups.h"
 #include "spell/words.h"
 #include "text/text.h"

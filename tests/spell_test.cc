@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "spell/digits.h"
 #include "spell/phrases.h"
+#include "spell/reference_digits.h"
 #include "spell/reference_groups.h"
 #include "spell/reference_speller.h"
 #include "spell/words.h"

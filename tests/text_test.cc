@@ -1,14 +1,17 @@
-// The general text helpers: trimming, ASCII case, \xHH escapes, printable text, characters
-// as code points, cutting UTF-8 at a byte limit, and ISO 8859-1 to and from UTF-8.
+// The general text helpers: trimming, the blank rule, ASCII case, \xHH escapes, printable text,
+// characters as code points, cutting UTF-8 at a byte limit, and ISO 8859-1 to and from UTF-8.
 #include "text/text.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+
+#include "text/blank.h"
 
 namespace kwotomat {
 namespace {
@@ -22,6 +25,62 @@ TEST(Trim, KeepsNoBreakSpace) {
             "\xC2\xA0"
             "5\xC2\xA0");
   EXPECT_EQ(Trim("   "), "");
+}
+
+struct BlankCase {
+  std::string text;
+  std::string trimmed;
+};
+
+std::ostream& operator<<(std::ostream& os, const BlankCase& c) {
+  return os << '"' << Printable(c.text) << '"';
+}
+
+class TrimBlanksTest : public testing::TestWithParam<BlankCase> {};
+
+// Runs of every blank at either end go, in any order; blanks inside stay, and so does a
+// no-break space cut in half.
+TEST_P(TrimBlanksTest, TakesEveryBlankOffBothEnds) {
+  EXPECT_EQ(TrimBlanks(GetParam().text), GetParam().trimmed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrimBlanksTest,
+                         testing::Values(BlankCase{"", ""}, BlankCase{" \t\r\n\x01", ""},
+                                         BlankCase{"\xC2\xA0\xE2\x80\xAF ", ""},
+                                         BlankCase{"\xC2\xA0 \t5\xC2\xA0"
+                                                   "000\xE2\x80\xAF\r\n",
+                                                   "5\xC2\xA0"
+                                                   "000"},
+                                         BlankCase{" \xE2\x80\xAF\xC2\xA0-5 ", "-5"},
+                                         BlankCase{"\0"
+                                                   "5"s +
+                                                       "\0"s,
+                                                   "5"},
+                                         BlankCase{"5\xC2", "5\xC2"},
+                                         BlankCase{"\xA0"
+                                                   "5\xAF",
+                                                   "\xA0"
+                                                   "5\xAF"},
+                                         BlankCase{"\xE2\x80"
+                                                   "5",
+                                                   "\xE2\x80"
+                                                   "5"}));
+
+TEST(BlankLength, OfEachBlankAndOfNone) {
+  EXPECT_EQ(BlankLengthAt("a b", 1), 1u);
+  EXPECT_EQ(BlankLengthAt("a\x1f", 1), 1u);
+  EXPECT_EQ(BlankLengthAt("a\xC2\xA0", 1), 2u);
+  EXPECT_EQ(BlankLengthAt("\xE2\x80\xAF"
+                          "b",
+                          0),
+            3u);
+  EXPECT_EQ(BlankLengthAt("a!", 1), 0u);
+  EXPECT_EQ(BlankLengthAt("\xC2\xA1", 0), 0u);
+  EXPECT_EQ(BlankLengthAt("\xE2\x80\xAE", 0), 0u);
+  // The word form reads the same bytes as a scanner holds them, the first lowest.
+  EXPECT_EQ(WideBlankLength(std::uint64_t{0x41A0C2}), 2u);
+  EXPECT_EQ(WideBlankLength(std::uint64_t{0x41AF80E2}), 3u);
+  EXPECT_EQ(WideBlankLength(std::uint64_t{0x20}), 0u);
 }
 
 TEST(Spaces, NoneForZeroOrLess) {

@@ -1,7 +1,11 @@
-#include "spell/words.h"
+// Currencies by their codes and formats by their names (kwotomat/options.h), read from the
+// speller's currency table, so that a new currency needs nothing here.
+#include "kwotomat/options.h"
 
+#include <array>
 #include <cstddef>
 
+#include "spell/words.h"
 #include "text/text.h"
 
 namespace kwotomat {

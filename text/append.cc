@@ -1,4 +1,4 @@
-#include "spell/append.h"
+#include "text/append.h"
 
 #include <algorithm>
 

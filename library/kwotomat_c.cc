@@ -1,10 +1,11 @@
 // The C interface: the C++ functions behind plain integers and caller-supplied buffers.
+#include "kwotomat/kwotomat_c.h"
+
 #include <cstring>
 #include <optional>
 #include <string_view>
 
 #include "kwotomat/kwotomat.h"
-#include "kwotomat/kwotomat_c.h"
 
 namespace kwotomat {
 namespace {

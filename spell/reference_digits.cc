@@ -1,4 +1,4 @@
-#include "spell/digits.h"
+#include "spell/reference_digits.h"
 
 #include "text/text.h"
 

@@ -1,5 +1,13 @@
-#include "entry/entry.h"
+// The C++ interface: the entry's strict reading, the ready phrases and the reader of words
+// behind the functions of kwotomat/kwotomat.h.
 #include "kwotomat/kwotomat.h"
+
+#include <string>
+#include <utility>
+
+#include "entry/refusal.h"
+#include "entry/strict.h"
+#include "parse/reader.h"
 #include "spell/grammar.h"
 #include "spell/phrases.h"
 #include "spell/words.h"
@@ -28,38 +36,6 @@ namespace {
 }
 
 }  // namespace
-
-std::string_view ErrorName(Error error) {
-  switch (error) {
-    case Error::kNone:
-      return "none";
-    case Error::kNoDigit:
-      return "no_digit";
-    case Error::kForbiddenCharacter:
-      return "forbidden_character";
-    case Error::kMisplacedMinus:
-      return "misplaced_minus";
-    case Error::kBadGrouping:
-      return "bad_grouping";
-    case Error::kSecondSeparator:
-      return "second_separator";
-    case Error::kNoFractionDigit:
-      return "no_fraction_digit";
-    case Error::kTooManyFractionDigits:
-      return "too_many_fraction_digits";
-    case Error::kTooLarge:
-      return "too_large";
-    case Error::kSubunitsOutOfRange:
-      return "subunits_out_of_range";
-    case Error::kInvalidCurrency:
-      return "invalid_currency";
-    case Error::kInvalidFormat:
-      return "invalid_format";
-    case Error::kNotWords:
-      return "not_words";
-  }
-  return "unknown";
-}
 
 Conversion Convert(std::string_view amount, const SpellOptions& options) {
   if (const Error error = OptionsError(options); error != Error::kNone) {
@@ -90,6 +66,40 @@ Conversion Spell(const Amount& amount, const SpellOptions& options) {
   if (amount.negative && (amount.whole != 0 || amount.subunits != 0)) result.words = kMinusMark;
   AppendPhrase(amount.whole, amount.subunits, options, result.words);
   return result;
+}
+
+Parsed Parse(std::string_view words, const ParseOptions& options) {
+  return parse::ReadWords(words, options);
+}
+
+CheckResult Check(std::string_view amount, std::string_view words, const ParseOptions& options) {
+  CheckResult result;
+  const StrictAmount digits = ReadStrictAmount(amount);
+  if (digits.refusal != Refusal::kNone) {
+    result.error = ErrorOf(digits.refusal);
+    result.reason = "kwota cyframi: " + RefusalReason(digits);
+    return result;
+  }
+  Parsed parsed = Parse(words, options);
+  if (!parsed.ok) {
+    result.error = parsed.error;
+    result.reason = "kwota słownie: " + parsed.reason;
+    return result;
+  }
+  result.ok = true;
+  result.digits = {digits.negative, digits.whole, digits.subunits};
+  result.words = parsed.amount;
+  result.equal = result.digits == result.words;
+  return result;
+}
+
+std::string AmountText(const Amount& amount, char separator) {
+  std::string text = amount.negative ? "-" : "";
+  text += std::to_string(amount.whole);
+  text += separator;
+  text += static_cast<char>('0' + amount.subunits / 10 % 10);
+  text += static_cast<char>('0' + amount.subunits % 10);
+  return text;
 }
 
 std::string_view LibraryVersion() { return kVersion; }
