@@ -71,7 +71,7 @@ class Tokenizer {
     for (;;) {
       if (pos == text_.size()) return false;
       const unsigned char byte = text_[pos];
-      if (byte <= 32) {
+      if (IsTrimmable(static_cast<char>(byte))) {
         ++pos;
         continue;
       }
