@@ -3,8 +3,8 @@
 // their marks) in one pass. The SSE2 path and the portable one give the same answers; both
 // are compiled by tests/parse/.
 //
-// Everything is inline: a word costs a few nanoseconds, and a call across files would be a
-// good part of that.
+// Inline but for the slow path (ScanWord): a word costs a few nanoseconds, and a call
+// across files would be a good part of that.
 #pragma once
 
 #include <array>
@@ -265,43 +265,8 @@ struct Scanned {
 
 // The word that starts at `pos` (not a blank) of the text: where it ends and its key, in one
 // pass over its bytes. A word ends at a blank or before a comma; a comma and a minus are
-// words of their own.
-[[nodiscard]] inline Scanned ScanWord(const PhraseBytes& text, std::size_t pos) {
-  // No word of the tables is a comma or a minus: they need no key.
-  if (text[pos] == ',' || text[pos] == '-') return {pos + 1, {}};
-  // Room for a chunk stored at any place up to the longest word.
-  std::array<unsigned char, kMaxFoldedBytes + 8> folded{};
-  std::size_t size = 0;
-  bool foldable = true;
-  // A run of plain ASCII is folded eight bytes at a time; a longer character stops it.
-  for (;;) {
-    const std::uint64_t chunk = text.Load(pos);
-    const std::size_t plain = static_cast<unsigned>(std::countr_zero(StopBytes(chunk))) / 8;
-    if (size <= kMaxFoldedBytes) StoreLittle(LowerChunk(chunk), folded.data() + size);
-    size += plain;
-    pos += plain;
-    if (plain == 8) continue;
-    const std::uint64_t at = plain <= 5 ? chunk >> (8 * plain) : text.Load(pos);
-    const auto byte = static_cast<unsigned char>(at);
-    if (byte < 0x80 || WideBlankLength(at) != 0) break;
-    // Every Polish letter with a mark is two bytes in UTF-8.
-    char ascii = 0;
-    const auto next = static_cast<unsigned char>(at >> 8);
-    if ((byte & 0xE0) == 0xC0 && (next & 0xC0) == 0x80) {
-      ascii = kFoldedTwoBytes[((byte & 0x1Fu) << 6) | (next & 0x3Fu)];
-      pos += 2;
-    } else {
-      ++pos;
-    }
-    // Any other character is in no word of the tables.
-    foldable = foldable && ascii != 0;
-    if (size < kMaxFoldedBytes) folded[size] = static_cast<unsigned char>(ascii);
-    ++size;
-  }
-  if (!foldable || size > kMaxFoldedBytes) return {pos, {}};
-  return {pos,
-          {LowBytes(LoadLittle(folded.data()), size),
-           size > 8 ? LowBytes(LoadLittle(folded.data() + 8), size - 8) : 0}};
-}
+// words of their own. Out of line: only a word that is not written as the speller writes
+// it comes here, and the tokenizer's step stays small enough to be inlined.
+[[nodiscard]] Scanned ScanWord(const PhraseBytes& text, std::size_t pos);
 
 }  // namespace kwotomat::parse

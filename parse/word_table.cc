@@ -158,9 +158,4 @@ void WordTable::AddCurrency(std::string_view word, const CurrencyWord& currency_
   entry.currency_words[entry.currency_word_count++] = currency_word;
 }
 
-const WordTable& Table() {
-  static const WordTable table;
-  return table;
-}
-
 }  // namespace kwotomat::parse

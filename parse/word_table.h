@@ -156,8 +156,11 @@ class WordTable {
 };
 
 // The table of every word, built from the speller's tables at the first call; safe from
-// any thread.
-[[nodiscard]] const WordTable& Table();
+// any thread. Inline, so that each phrase's look at it is only the check that it is built.
+[[nodiscard]] inline const WordTable& Table() {
+  static const WordTable table;
+  return table;
+}
 
 // The currency word (or abbreviation) the word is, or null.
 [[nodiscard]] inline const CurrencyWord* UnitWordOf(const WordEntry* entry) {
