@@ -8,7 +8,8 @@
 
 #include <utility>
 
-#include "io/console_windows.h"
+#include "io/locale_windows.h"
+#include "text/utf16.h"
 #include "win32/Uabout.h"
 #include "win32/autostart.h"
 #include "win32/clipboard.h"
@@ -65,16 +66,6 @@ HWND Static(HWND parent, DWORD style, int id = kIdOther) {
 }
 
 }  // namespace
-
-char RegionalDecimalSeparator() {
-  wchar_t separator[8] = {};
-  if (::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator,
-                        static_cast<int>(std::size(separator))) > 0 &&
-      separator[0] == L',') {
-    return ',';
-  }
-  return '.';
-}
 
 TfrmForm1::TfrmForm1(std::unique_ptr<ClipboardTransport> clipboard)
     : beep_([] { ::MessageBeep(0); }) {
@@ -257,7 +248,7 @@ void TfrmForm1::ShowTrayMenu() {
   HMENU menu = ::CreatePopupMenu();
   const auto add = [menu](UINT item, std::string_view text, bool checked) {
     ::AppendMenuW(menu, MF_STRING | (checked ? MF_CHECKED : MF_UNCHECKED), item,
-                  io::WideFromUtf8(text).c_str());
+                  WideFromUtf8(text).c_str());
   };
   add(kTrayShowItem, texts::kTrayShow, false);
   add(kTrayWatchItem, texts::kTrayWatch, tray_watching_);
@@ -452,8 +443,8 @@ HWND TfrmForm1::Box(Option option) const {
 }
 
 void TfrmForm1::SetTitles(std::string_view caption, std::string_view task_bar) {
-  caption_ = io::WideFromUtf8(caption);
-  task_bar_title_ = io::WideFromUtf8(task_bar);
+  caption_ = WideFromUtf8(caption);
+  task_bar_title_ = WideFromUtf8(task_bar);
   ::SetWindowTextW(window_, ::IsIconic(window_) != 0 ? task_bar_title_.c_str() : caption_.c_str());
 }
 
@@ -465,7 +456,7 @@ void TfrmForm1::FixClientSize(int width, int height) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-char TfrmForm1::DecimalSeparator() const { return RegionalDecimalSeparator(); }
+char TfrmForm1::DecimalSeparator() const { return io::UserDecimalSeparator(); }
 
 std::string TfrmForm1::AmountText() const { return Text(eWords); }
 
@@ -475,7 +466,7 @@ void TfrmForm1::SetAmountText(std::string_view text) {
 }
 
 void TfrmForm1::InsertIntoAmount(std::string_view text) {
-  const std::wstring wide = io::WideFromUtf8(text);
+  const std::wstring wide = WideFromUtf8(text);
   ::SendMessageW(eWords, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
@@ -526,8 +517,8 @@ void TfrmForm1::ShowMessage(Message message, std::string_view text) {
   const UINT icon = message == Message::kFocusOnlyNotice ? MB_ICONINFORMATION : MB_ICONWARNING;
   // Over the window once it shows; during the start, at the screen's centre.
   const HWND owner = ::IsWindowVisible(window_) != 0 ? window_ : nullptr;
-  ::MessageBoxW(owner, io::WideFromUtf8(text).c_str(),
-                io::WideFromUtf8(texts::kMessageTitle).c_str(), MB_OK | icon);
+  ::MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(texts::kMessageTitle).c_str(),
+                MB_OK | icon);
 }
 
 void TfrmForm1::Post(std::function<void()> task) {

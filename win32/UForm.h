@@ -129,7 +129,4 @@ class TfrmForm1 final : private MainView {
   std::unique_ptr<MainForm> form_;
 };
 
-// The regional decimal separator of the user's locale, ',' or '.'.
-[[nodiscard]] char RegionalDecimalSeparator();
-
 }  // namespace kwotomat::win32

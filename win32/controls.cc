@@ -1,6 +1,6 @@
 #include "win32/controls.h"
 
-#include "io/console_windows.h"
+#include "text/utf16.h"
 
 namespace kwotomat::win32 {
 
@@ -58,7 +58,7 @@ void Place(HWND control, const layout::Rect& place, UINT dpi, const layout::Rect
 }
 
 void SetText(HWND window, std::string_view text) {
-  ::SetWindowTextW(window, io::WideFromUtf8(text).c_str());
+  ::SetWindowTextW(window, WideFromUtf8(text).c_str());
 }
 
 std::string Text(HWND window) {
@@ -67,7 +67,7 @@ std::string Text(HWND window) {
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   const int copied = ::GetWindowTextW(window, text.data(), length + 1);
   text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-  return io::Utf8FromWide(text);
+  return Utf8FromWide(text);
 }
 
 HFONT MakeWindowFont(UINT dpi, bool bold, int pixels) {
@@ -89,7 +89,7 @@ HFONT MakeWindowFont(UINT dpi, bool bold, int pixels) {
 }
 
 int TextWidth(HWND window, HFONT font, std::string_view text) {
-  const std::wstring wide = io::WideFromUtf8(text);
+  const std::wstring wide = WideFromUtf8(text);
   HDC dc = ::GetDC(window);
   const HGDIOBJ old = ::SelectObject(dc, font);
   RECT box{0, 0, 0, 0};

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "io/console_windows.h"
 #include "kwotomat/version.h"
+#include "text/utf16.h"
 #include "win32/UForm.h"
 #include "win32/Uabout.h"
 #include "win32/instance.h"
@@ -38,7 +38,7 @@ constexpr std::string_view kHelp =
 constexpr int kShowWaitMs = 1500;
 constexpr int kExitUsage = 2;
 
-std::wstring Wide(std::string_view text) { return kwotomat::io::WideFromUtf8(text); }
+std::wstring Wide(std::string_view text) { return kwotomat::WideFromUtf8(text); }
 
 // Tells `text`: on standard output where the program was started with one (a console, a
 // pipe), else in a message box, since a window program has no console of its own.
@@ -92,7 +92,7 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
     if (arg == L"--user-config") {
       user_config = true;
     } else {
-      Tell("kwotomat: nieznana opcja „" + kwotomat::io::Utf8FromWide(arg) +
+      Tell("kwotomat: nieznana opcja „" + kwotomat::Utf8FromWide(arg) +
                "”; kwotomat --help pokazuje opcje\r\n",
            MB_ICONERROR);
       return kExitUsage;
