@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <utility>
+#include <vector>
 
 #include "io/locale_windows.h"
 #include "text/utf16.h"
@@ -17,6 +18,7 @@
 #include "win32/instance.h"
 #include "win32/resources.h"
 #include "win32/timers.h"
+#include "window/caption_fit.h"
 #include "window/layout.h"
 #include "window/texts.h"
 
@@ -40,9 +42,6 @@ enum Id : int {
   kIdExit,
   kIdOther,
 };
-
-// The tray menu's items.
-enum TrayItem : UINT { kTrayShowItem = 1, kTrayWatchItem, kTrayStartAtLoginItem, kTrayExitItem };
 
 constexpr UINT kTaskMessage = WM_APP + 1;
 constexpr UINT kTrayMessage = WM_APP + 2;
@@ -77,7 +76,8 @@ TfrmForm1::TfrmForm1(std::unique_ptr<ClipboardTransport> clipboard)
       clipboard ? std::move(clipboard) : MakeClipboardTransport(), Timers(),
       static_cast<std::size_t>(kAmountMaxChars));
   MainView& view = *this;
-  form_ = std::make_unique<MainForm>(view, *watcher_);
+  DesktopShell& shell = *this;
+  form_ = std::make_unique<MainForm>(view, *watcher_, &shell);
   BuildTray();
   form_->FormCreate();
 }
@@ -105,8 +105,9 @@ TfrmForm1::~TfrmForm1() {
 
 void TfrmForm1::BuildControls() {
   HWND w = window_;
-  // In the order of the window's controls: the first made is the first in Tab order, and on
-  // top of those it overlaps (the picture over the header band, which clips it out).
+  // In the order of the window's controls: the first made is the first in Tab order (see
+  // OrderForTab below), and on top of those it overlaps (the picture over the header band,
+  // which clips it out).
   Image2 = Static(w, SS_ICON | SS_CENTERIMAGE);
   Panel1 = Static(w, SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | WS_CLIPSIBLINGS);
   Bevel1 = Static(w, SS_ETCHEDHORZ);
@@ -141,6 +142,10 @@ void TfrmForm1::BuildControls() {
   SetText(btnExit, texts::kExitCaption);
   // A paste by the user goes through the watcher, which never keeps the window waiting.
   ::SetWindowSubclass(eWords, &TfrmForm1::AmountProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
+
+  std::vector<HWND> tab_order;
+  for (const layout::Control control : layout::kTabOrder) tab_order.push_back(ControlOf(control));
+  OrderForTab(tab_order);
 }
 
 void TfrmForm1::Layout() {
@@ -173,7 +178,7 @@ void TfrmForm1::Layout() {
   ::SendMessageW(Panel1, WM_SETFONT, reinterpret_cast<WPARAM>(bold_font_), TRUE);
   ::DeleteObject(old_font);
   ::DeleteObject(old_bold);
-  FitCaptions();
+  FitOptionCaptions();
 
   const HICON old_header = header_icon_;
   header_icon_ = LoadIconAt(KWOTOMAT_ICON_HEADER, Scaled(kImage2.width, dpi));
@@ -198,35 +203,45 @@ void TfrmForm1::Layout() {
   }
 }
 
-void TfrmForm1::FitCaptions() {
+void TfrmForm1::FitOptionCaptions() {
   using layout::kGbOptions;
-  constexpr int kFrameRightPx = 3;
-  constexpr int kSmallestPx = 8;
   // The check mark and the gap after it, before the caption.
   const int mark = ::GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi_) + Scaled(6, dpi_);
-  const int right = Scaled(kGbOptions.left + kGbOptions.width - kFrameRightPx, dpi_);
+  const int right =
+      Scaled(kGbOptions.left + kGbOptions.width - layout::kCaptionFrameRightPixels, dpi_);
   const std::pair<HWND, std::string_view> boxes[] = {{cbClipboard, texts::kClipboardCaption},
                                                      {cbMinimize, texts::kMinimizeCaption},
                                                      {cbBeep, texts::kBeepCaption}};
-  HFONT font = nullptr;
-  for (int pixels = layout::kFontPixels; pixels >= kSmallestPx; --pixels) {
-    ::DeleteObject(font);
-    font = MakeWindowFont(dpi_, false, pixels);
-    bool fit = true;
-    for (const auto& [box, caption] : boxes) {
-      RECT place{};
-      ::GetWindowRect(box, &place);
-      ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
-      fit = fit && place.left + mark + TextWidth(window_, font, caption) <= right;
-    }
-    if (fit) break;
-  }
+  std::vector<int> lefts;
   for (const auto& [box, caption] : boxes) {
     RECT place{};
     ::GetWindowRect(box, &place);
-    ::SetWindowPos(box, nullptr, 0, 0, mark + TextWidth(window_, font, caption),
-                   place.bottom - place.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ::SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
+    lefts.push_back(place.left);
+  }
+  // The font of the size tried last, made once for all three boxes.
+  HFONT font = nullptr;
+  int font_pixels = 0;
+  const auto font_of = [this, &font, &font_pixels](int pixels) {
+    if (font == nullptr || pixels != font_pixels) {
+      ::DeleteObject(font);
+      font = MakeWindowFont(dpi_, false, pixels);
+      font_pixels = pixels;
+    }
+    return font;
+  };
+  const CaptionFit fit =
+      FitCaptions(layout::kFontPixels, layout::kSmallestCaptionPixels, lefts, right,
+                  [this, &boxes, &font_of, mark](int pixels, std::size_t box) {
+                    return mark + TextWidth(window_, font_of(pixels), boxes[box].second);
+                  });
+  font_of(fit.font_pixels);
+  for (std::size_t i = 0; i < std::size(boxes); ++i) {
+    RECT place{};
+    ::GetWindowRect(boxes[i].first, &place);
+    ::SetWindowPos(boxes[i].first, nullptr, 0, 0, fit.widths[i], place.bottom - place.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SendMessageW(boxes[i].first, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   }
   ::DeleteObject(options_font_);
   options_font_ = font;
@@ -240,44 +255,29 @@ void TfrmForm1::BuildTray() {
   icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   icon.uCallbackMessage = kTrayMessage;
   icon.hIcon = window_icons_[0];
-  lstrcpynW(icon.szTip, L"Kwotomat", static_cast<int>(std::size(icon.szTip)));
+  lstrcpynW(icon.szTip, WideFromUtf8(texts::kTrayTip).c_str(),
+            static_cast<int>(std::size(icon.szTip)));
   tray_added_ = ::Shell_NotifyIconW(NIM_ADD, &icon) != 0;
 }
 
-void TfrmForm1::ShowTrayMenu() {
+void TfrmForm1::PopUpTrayMenu() {
   HMENU menu = ::CreatePopupMenu();
-  const auto add = [menu](UINT item, std::string_view text, bool checked) {
-    ::AppendMenuW(menu, MF_STRING | (checked ? MF_CHECKED : MF_UNCHECKED), item,
-                  WideFromUtf8(text).c_str());
-  };
-  add(kTrayShowItem, texts::kTrayShow, false);
-  add(kTrayWatchItem, texts::kTrayWatch, tray_watching_);
-  add(kTrayStartAtLoginItem, texts::kTrayStartAtLogin, tray_starts_at_login_);
-  ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  add(kTrayExitItem, texts::kTrayExit, false);
+  // An item's id is its place in the list, from 1: 0 is no pick.
+  for (std::size_t i = 0; i < tray_items_.size(); ++i) {
+    const TrayMenuItem& item = tray_items_[i];
+    if (item.separated) ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(menu, MF_STRING | (item.checked ? MF_CHECKED : MF_UNCHECKED), i + 1,
+                  WideFromUtf8(item.text).c_str());
+  }
   POINT at{};
   ::GetCursorPos(&at);
   // Without the foreground the menu would not close when the user clicks elsewhere.
   ::SetForegroundWindow(window_);
-  const UINT item = static_cast<UINT>(::TrackPopupMenu(
+  const auto picked = static_cast<std::size_t>(::TrackPopupMenu(
       menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr));
   ::DestroyMenu(menu);
-  switch (item) {
-    case kTrayShowItem:
-      form_->TrayShowClick();
-      break;
-    case kTrayWatchItem:
-      form_->TrayWatchClick(!tray_watching_);
-      break;
-    case kTrayStartAtLoginItem:
-      form_->TrayStartAtLoginClick(!tray_starts_at_login_);
-      break;
-    case kTrayExitItem:
-      form_->TrayExitClick();
-      break;
-    default:
-      break;
-  }
+  if (picked >= 1 && picked <= tray_items_.size())
+    form_->TrayItemClick(tray_items_[picked - 1].item);
 }
 
 void TfrmForm1::Show(int show_command) {
@@ -382,7 +382,7 @@ LRESULT TfrmForm1::WindowMessage(HWND window, UINT message, WPARAM w, LPARAM l) 
       return 0;
     case kTrayMessage:
       if (LOWORD(l) == WM_LBUTTONUP) form_->TrayShowClick();
-      if (LOWORD(l) == WM_RBUTTONUP || LOWORD(l) == WM_CONTEXTMENU) ShowTrayMenu();
+      if (LOWORD(l) == WM_RBUTTONUP || LOWORD(l) == WM_CONTEXTMENU) PopUpTrayMenu();
       return 0;
     default:
       if (message == PresentMessage()) {
@@ -406,8 +406,9 @@ void TfrmForm1::Command(int id, int notice) {
       if (notice == EN_CHANGE) form_->eWordsChange();
       return;
     case IDOK:
-      // Enter reaches here through the dialog keys even while OK is disabled.
-      if (notice == BN_CLICKED && ::IsWindowEnabled(btnOK) != 0) form_->btnOKClick();
+      // Enter through the dialog keys, wherever the focus is and whatever OK's state, or a
+      // click on OK.
+      if (notice == BN_CLICKED) form_->DefaultButtonPress();
       return;
     case kIdClipboardBox:
     case kIdMinimizeBox:
@@ -440,6 +441,26 @@ HWND TfrmForm1::Box(Option option) const {
       break;
   }
   return cbBeep;
+}
+
+HWND TfrmForm1::ControlOf(layout::Control control) const {
+  switch (control) {
+    case layout::Control::kAmount:
+      return eWords;
+    case layout::Control::kOk:
+      return btnOK;
+    case layout::Control::kClipboardBox:
+      return cbClipboard;
+    case layout::Control::kMinimizeBox:
+      return cbMinimize;
+    case layout::Control::kBeepBox:
+      return cbBeep;
+    case layout::Control::kAbout:
+      return btnAbout;
+    case layout::Control::kExit:
+      break;
+  }
+  return btnExit;
 }
 
 void TfrmForm1::SetTitles(std::string_view caption, std::string_view task_bar) {
@@ -548,9 +569,8 @@ void TfrmForm1::Present() {
   ::SetForegroundWindow(window_);
 }
 
-void TfrmForm1::ShowTrayState(bool watching, bool starts_at_login) {
-  tray_watching_ = watching;
-  tray_starts_at_login_ = starts_at_login;
+void TfrmForm1::ShowTrayMenu(std::span<const TrayMenuItem> items) {
+  tray_items_.assign(items.begin(), items.end());
 }
 
 bool TfrmForm1::StartsAtLogin() const { return win32::StartsAtLogin(); }

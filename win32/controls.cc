@@ -47,6 +47,20 @@ HWND MakeControl(HWND parent, const wchar_t* window_class, DWORD style, int id, 
                            ::GetModuleHandleW(nullptr), nullptr);
 }
 
+void OrderForTab(std::span<const HWND> controls) {
+  for (std::size_t i = 1; i < controls.size(); ++i) {
+    bool later = false;
+    for (HWND next = ::GetWindow(controls[i - 1], GW_HWNDNEXT); next != nullptr && !later;
+         next = ::GetWindow(next, GW_HWNDNEXT)) {
+      later = next == controls[i];
+    }
+    if (!later) {
+      ::SetWindowPos(controls[i], controls[i - 1], 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
+}
+
 void Place(HWND control, const layout::Rect& place, UINT dpi, const layout::Rect& origin) {
   const int left = origin.left + place.left;
   const int top = origin.top + place.top;
