@@ -36,6 +36,7 @@ namespace {
 // The boxes' one font and widths (window/caption_fit.h), measured as Qt draws the boxes.
 void FitOptionCaptions(const std::vector<QCheckBox*>& boxes, const QWidget* group) {
   std::vector<int> lefts;
+  lefts.reserve(boxes.size());
   for (const QCheckBox* box : boxes) lefts.push_back(box->x());
   QFont font = boxes.front()->font();
   const CaptionFit fit =
@@ -262,10 +263,11 @@ QTimer* TfrmForm1::TimerOf(FormTimer timer) const {
   return timer == FormTimer::kConvert ? TimerConvert : TimerMinimize;
 }
 
-void TfrmForm1::SetTitles(std::string_view caption, std::string_view task_bar) {
-  setWindowTitle(Utf8(caption));
+void TfrmForm1::SetCaption(std::string_view caption) { setWindowTitle(Utf8(caption)); }
+
+void TfrmForm1::SetTaskBarTitle(std::string_view title) {
   // The task bar shows the icon text of a minimised window.
-  setWindowIconText(Utf8(task_bar));
+  setWindowIconText(Utf8(title));
 }
 
 void TfrmForm1::SetHeader(std::string_view text) { Panel1->setText(Utf8(text)); }

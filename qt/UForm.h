@@ -87,7 +87,7 @@ class TfrmForm1 : public QWidget, private MainView, private DesktopShell {
   [[nodiscard]] QTimer* TimerOf(FormTimer timer) const;
 
   // MainView.
-  void SetTitles(std::string_view caption, std::string_view task_bar) override;
+  void SetCaption(std::string_view caption) override;
   void SetHeader(std::string_view text) override;
   [[nodiscard]] char DecimalSeparator() const override;
   [[nodiscard]] std::string AmountText() const override;
@@ -111,6 +111,7 @@ class TfrmForm1 : public QWidget, private MainView, private DesktopShell {
   void Close() override;
 
   // DesktopShell.
+  void SetTaskBarTitle(std::string_view title) override;
   void FixClientSize(int width, int height) override;
   void Minimize() override;
   void Present() override;

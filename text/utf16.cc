@@ -63,19 +63,19 @@ std::string FromUtf16(std::basic_string_view<Unit> text) {
   return bytes;
 }
 
-// The range the second byte of a sequence must fall in after `lead`, which rules out the
-// overlong forms, the surrogates and what lies past U+10FFFF; every later byte is 80 to BF.
-struct SecondByte {
-  unsigned char low;
-  unsigned char high;
-};
-
-[[nodiscard]] constexpr SecondByte SecondByteAfter(unsigned char lead) {
-  if (lead == 0xE0) return {0xA0, 0xBF};
-  if (lead == 0xED) return {0x80, 0x9F};
-  if (lead == 0xF0) return {0x90, 0xBF};
-  if (lead == 0xF4) return {0x80, 0x8F};
-  return {0x80, 0xBF};
+// Whether `byte` goes on with the sequence that `lead` starts, as its byte number `index`
+// (from 1). The second byte's range after some leads rules out the overlong forms, the
+// surrogates and what lies past U+10FFFF; every other one is 80 to BF.
+[[nodiscard]] constexpr bool GoesOn(unsigned char lead, std::size_t index, unsigned char byte) {
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (index == 1) {
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  }
+  return byte >= low && byte <= high;
 }
 
 // The bytes of the sequence that `lead` starts, or 0 where it starts none.
@@ -104,8 +104,7 @@ std::basic_string<Unit> ToUtf16(std::string_view bytes) {
     std::size_t taken = 1;
     for (; taken < length && pos + taken < bytes.size(); ++taken) {
       const auto byte = static_cast<unsigned char>(bytes[pos + taken]);
-      const SecondByte range = taken == 1 ? SecondByteAfter(lead) : SecondByte{0x80, 0xBF};
-      if (byte < range.low || byte > range.high) break;
+      if (!GoesOn(lead, taken, byte)) break;
       code = (code << 6) | (byte & 0x3Fu);
     }
     // Cut short: the bytes taken so far are one malformed piece.

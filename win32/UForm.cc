@@ -144,6 +144,7 @@ void TfrmForm1::BuildControls() {
   ::SetWindowSubclass(eWords, &TfrmForm1::AmountProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
 
   std::vector<HWND> tab_order;
+  tab_order.reserve(layout::kTabOrder.size());
   for (const layout::Control control : layout::kTabOrder) tab_order.push_back(ControlOf(control));
   OrderForTab(tab_order);
 }
@@ -213,6 +214,7 @@ void TfrmForm1::FitOptionCaptions() {
                                                      {cbMinimize, texts::kMinimizeCaption},
                                                      {cbBeep, texts::kBeepCaption}};
   std::vector<int> lefts;
+  lefts.reserve(std::size(boxes));
   for (const auto& [box, caption] : boxes) {
     RECT place{};
     ::GetWindowRect(box, &place);
@@ -463,10 +465,15 @@ HWND TfrmForm1::ControlOf(layout::Control control) const {
   return btnExit;
 }
 
-void TfrmForm1::SetTitles(std::string_view caption, std::string_view task_bar) {
+void TfrmForm1::SetCaption(std::string_view caption) {
   caption_ = WideFromUtf8(caption);
-  task_bar_title_ = WideFromUtf8(task_bar);
-  ::SetWindowTextW(window_, ::IsIconic(window_) != 0 ? task_bar_title_.c_str() : caption_.c_str());
+  if (::IsIconic(window_) == 0) ::SetWindowTextW(window_, caption_.c_str());
+}
+
+void TfrmForm1::SetTaskBarTitle(std::string_view title) {
+  // The task bar shows the caption: while the window is down there, this one (see WM_SIZE).
+  task_bar_title_ = WideFromUtf8(title);
+  if (::IsIconic(window_) != 0) ::SetWindowTextW(window_, task_bar_title_.c_str());
 }
 
 void TfrmForm1::SetHeader(std::string_view text) { SetText(Panel1, text); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "window/tray_menu.h"
 
@@ -14,6 +15,8 @@ class DesktopShell {
  public:
   virtual ~DesktopShell() = default;
 
+  // The title of the window's button on the task bar.
+  virtual void SetTaskBarTitle(std::string_view title) = 0;
   // Fixes the window's client area at this size, in pixels at 96 dots per inch; resizing
   // does not change it.
   virtual void FixClientSize(int width, int height) = 0;

@@ -57,7 +57,8 @@ MainForm::~MainForm() {
 
 void MainForm::FormCreate() {
   creating_ = true;
-  view_.SetTitles(MainCaption(), ApplicationTitle());
+  view_.SetCaption(MainCaption());
+  if (shell_ != nullptr) shell_->SetTaskBarTitle(ApplicationTitle());
   FormResize();
 
   bool loaded = false;

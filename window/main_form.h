@@ -35,8 +35,8 @@ class MainView {
  public:
   virtual ~MainView() = default;
 
-  // The window's caption and the task bar's title.
-  virtual void SetTitles(std::string_view caption, std::string_view task_bar) = 0;
+  // The window's caption.
+  virtual void SetCaption(std::string_view caption) = 0;
   // The header band's text.
   virtual void SetHeader(std::string_view text) = 0;
   // The regional decimal separator of the user's locale, ',' or '.'.

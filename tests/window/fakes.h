@@ -218,10 +218,7 @@ class FakeView : public MainView {
   }
 
   // MainView.
-  void SetTitles(std::string_view caption_text, std::string_view task_bar_text) override {
-    caption = caption_text;
-    task_bar = task_bar_text;
-  }
+  void SetCaption(std::string_view text) override { caption = text; }
   void SetHeader(std::string_view text) override { header = text; }
   [[nodiscard]] char DecimalSeparator() const override { return separator; }
   [[nodiscard]] std::string AmountText() const override { return amount_; }
@@ -272,7 +269,6 @@ class FakeView : public MainView {
   };
 
   std::string caption;
-  std::string task_bar;
   std::string header;
   char separator = ',';
   std::string result;
@@ -327,6 +323,7 @@ class FakeView : public MainView {
 // The desktop around the window: its size, the task bar, the tray and the start at login.
 class FakeShell : public DesktopShell {
  public:
+  void SetTaskBarTitle(std::string_view title) override { task_bar = title; }
   void FixClientSize(int width, int height) override { client_size = {width, height}; }
   void Minimize() override { ++minimized; }
   void Present() override { ++presented; }
@@ -345,6 +342,7 @@ class FakeShell : public DesktopShell {
     starts_at_login = on;
   }
 
+  std::string task_bar;
   std::pair<int, int> client_size;
   int minimized = 0;
   int presented = 0;

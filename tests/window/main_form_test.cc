@@ -122,7 +122,7 @@ TEST_F(MainFormTest, StartWithoutSettingsFile) {
   EXPECT_EQ(view.ResultText(), "");
   EXPECT_FALSE(view.ok_enabled);
   EXPECT_EQ(view.caption, MainCaption());
-  EXPECT_EQ(view.task_bar, ApplicationTitle());
+  EXPECT_EQ(w.shell.task_bar, ApplicationTitle());
   EXPECT_EQ(view.header, "   Zamiana cyfr na słowa.");
   EXPECT_EQ(w.shell.client_size, std::make_pair(506, 318));
   EXPECT_TRUE(view.AmountFocusedAndSelected());
