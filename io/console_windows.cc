@@ -1,22 +1,20 @@
-// Console input and output as UTF-16, and the conversions to and from UTF-8, on Windows.
+// Console input and output as UTF-16, on Windows.
 #include "io/console_windows.h"
 
 #include <io.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
+#include <string>
+#include <string_view>
 
 #include "io/windows.h"
 #include "text/text.h"
+#include "text/utf16.h"
 
 namespace kwotomat::io {
 
 namespace {
-
-[[nodiscard]] int ClampedSize(std::size_t size) {
-  return static_cast<int>(std::min<std::size_t>(size, INT_MAX));
-}
 
 // The C library hands the handle out as an integer.
 [[nodiscard]] HANDLE HandleOf(int fd) {
@@ -37,25 +35,6 @@ ConsoleInput& TheConsoleInput() {
 }
 
 }  // namespace
-
-std::string Utf8FromWide(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), ClampedSize(text.size()), nullptr,
-                                         0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(std::max(size, 0)), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), ClampedSize(text.size()), bytes.data(), size,
-                        nullptr, nullptr);
-  return bytes;
-}
-
-std::wstring WideFromUtf8(std::string_view bytes) {
-  if (bytes.empty()) return {};
-  const int size =
-      ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), ClampedSize(bytes.size()), nullptr, 0);
-  std::wstring text(static_cast<std::size_t>(std::max(size, 0)), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), ClampedSize(bytes.size()), text.data(), size);
-  return text;
-}
 
 bool IsConsole(int fd) {
   DWORD mode = 0;

@@ -1,18 +1,10 @@
 // Windows consoles, which take and give text as UTF-16, met with the UTF-8 that the rest of
-// the program works in; and the conversions between the two. Windows only.
+// the program works in. Windows only.
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <string_view>
 
 namespace kwotomat::io {
-
-// UTF-16 to UTF-8. A lone surrogate, which no text holds, becomes U+FFFD.
-[[nodiscard]] std::string Utf8FromWide(std::wstring_view text);
-
-// UTF-8 to UTF-16. Malformed bytes become U+FFFD.
-[[nodiscard]] std::wstring WideFromUtf8(std::string_view bytes);
 
 // True when the descriptor is a console, whose code page cannot show or read Polish
 // letters; ReadSome and WriteSome then go through the two functions below.

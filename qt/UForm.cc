@@ -17,38 +17,41 @@
 #include <QStyleFactory>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "qt/Uabout.h"
 #include "qt/amount_edit.h"
 #include "qt/autostart.h"
 #include "qt/clipboard/desktop.h"
-#include "qt/instance.h"
-#include "qt/place.h"
-#include "qt/qt_timer.h"
+#include "qt/controls.h"
+#include "qt/timers.h"
 #include "qt/utf8.h"
+#include "window/caption_fit.h"
 #include "window/texts.h"
 
 namespace kwotomat {
 
 namespace {
 
-// The captions were laid out for a narrower font than most desktops have. All of them keep
-// one font, a pixel smaller at a time while the longest would not fit in its group box, and
-// each box is as wide as its caption: none is cut, none drawn narrower than the others.
-void FitCaptions(std::initializer_list<QCheckBox*> boxes, const QWidget* group) {
-  constexpr int kFrameRightPx = 3;
-  constexpr int kSmallestPx = 8;
-  QFont font = (*boxes.begin())->font();
-  for (int pixels = font.pixelSize(); pixels >= kSmallestPx; --pixels) {
-    font.setPixelSize(pixels);
-    bool fit = true;
-    for (QCheckBox* box : boxes) {
-      box->setFont(font);
-      fit = fit && box->x() + box->sizeHint().width() <= group->width() - kFrameRightPx;
-    }
-    if (fit) break;
+// The boxes' one font and widths (window/caption_fit.h), measured as Qt draws the boxes.
+void FitOptionCaptions(const std::vector<QCheckBox*>& boxes, const QWidget* group) {
+  std::vector<int> lefts;
+  lefts.reserve(boxes.size());
+  for (const QCheckBox* box : boxes) lefts.push_back(box->x());
+  QFont font = boxes.front()->font();
+  const CaptionFit fit =
+      FitCaptions(font.pixelSize(), Scaled(layout::kSmallestCaptionPixels), lefts,
+                  group->width() - Scaled(layout::kCaptionFrameRightPixels),
+                  [&boxes, &font](int pixels, std::size_t box) {
+                    font.setPixelSize(pixels);
+                    boxes[box]->setFont(font);
+                    return boxes[box]->sizeHint().width();
+                  });
+  font.setPixelSize(fit.font_pixels);
+  for (std::size_t box = 0; box < boxes.size(); ++box) {
+    boxes[box]->setFont(font);
+    boxes[box]->resize(fit.widths[box], boxes[box]->height());
   }
-  for (QCheckBox* box : boxes) box->resize(box->sizeHint().width(), box->height());
 }
 
 // A plain top-level widget is a "filler" to screen readers; the main window is a window.
@@ -79,7 +82,8 @@ TfrmForm1::TfrmForm1(std::unique_ptr<ClipboardTransport> clipboard, QWidget* par
       std::make_unique<ClipboardWatcher>(clipboard ? std::move(clipboard) : MakeDesktopTransport(),
                                          QtTimers(), static_cast<std::size_t>(kAmountMaxChars));
   MainView& view = *this;
-  form_ = std::make_unique<MainForm>(view, *watcher_);
+  DesktopShell& shell = *this;
+  form_ = std::make_unique<MainForm>(view, *watcher_, &shell);
   ConnectHandlers();
   BuildTray();
   form_->FormCreate();
@@ -182,12 +186,11 @@ void TfrmForm1::BuildControls() {
   cbClipboard->setText(Utf8(texts::kClipboardCaption));
   cbMinimize->setText(Utf8(texts::kMinimizeCaption));
   cbBeep->setText(Utf8(texts::kBeepCaption));
-  FitCaptions({cbClipboard, cbMinimize, cbBeep}, gbOptions);
+  FitOptionCaptions({cbClipboard, cbMinimize, cbBeep}, gbOptions);
 
-  // The designed order: the field, OK, the three options, then the two buttons.
   QWidget* previous = nullptr;
-  for (QWidget* next : std::initializer_list<QWidget*>{eWords, btnOK, cbClipboard, cbMinimize,
-                                                       cbBeep, btnAbout, btnExit}) {
+  for (const layout::Control control : layout::kTabOrder) {
+    QWidget* next = Widget(control);
     if (previous != nullptr) setTabOrder(previous, next);
     previous = next;
   }
@@ -214,25 +217,9 @@ void TfrmForm1::BuildTray() {
   if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
   MainForm* form = form_.get();
   tray_menu_ = std::make_unique<QMenu>();
-  tray_menu_->addAction(Utf8(texts::kTrayShow), this, [form] { form->TrayShowClick(); })
-      ->setObjectName("trayShow");
-  tray_watch_ = tray_menu_->addAction(Utf8(texts::kTrayWatch));
-  tray_watch_->setObjectName("trayWatch");
-  tray_watch_->setCheckable(true);
-  // triggered comes from the user's pick only, not from the state the menu is given.
-  connect(tray_watch_, &QAction::triggered, this, [form](bool on) { form->TrayWatchClick(on); });
-  tray_start_at_login_ = tray_menu_->addAction(Utf8(texts::kTrayStartAtLogin));
-  tray_start_at_login_->setObjectName("trayStartAtLogin");
-  tray_start_at_login_->setCheckable(true);
-  connect(tray_start_at_login_, &QAction::triggered, this,
-          [form](bool on) { form->TrayStartAtLoginClick(on); });
-  tray_menu_->addSeparator();
-  tray_menu_->addAction(Utf8(texts::kTrayExit), this, [form] { form->TrayExitClick(); })
-      ->setObjectName("trayExit");
-
   tray_ = new QSystemTrayIcon(QIcon(":/images/icon.png"), this);
   tray_->setObjectName("trayIcon");
-  tray_->setToolTip(QStringLiteral("Kwotomat"));
+  tray_->setToolTip(Utf8(texts::kTrayTip));
   tray_->setContextMenu(tray_menu_.get());
   connect(tray_, &QSystemTrayIcon::activated, this, [form](QSystemTrayIcon::ActivationReason why) {
     if (why == QSystemTrayIcon::Trigger) form->TrayShowClick();
@@ -252,14 +239,35 @@ QCheckBox* TfrmForm1::Box(Option option) const {
   return cbBeep;
 }
 
+QWidget* TfrmForm1::Widget(layout::Control control) const {
+  switch (control) {
+    case layout::Control::kAmount:
+      return eWords;
+    case layout::Control::kOk:
+      return btnOK;
+    case layout::Control::kClipboardBox:
+      return cbClipboard;
+    case layout::Control::kMinimizeBox:
+      return cbMinimize;
+    case layout::Control::kBeepBox:
+      return cbBeep;
+    case layout::Control::kAbout:
+      return btnAbout;
+    case layout::Control::kExit:
+      break;
+  }
+  return btnExit;
+}
+
 QTimer* TfrmForm1::TimerOf(FormTimer timer) const {
   return timer == FormTimer::kConvert ? TimerConvert : TimerMinimize;
 }
 
-void TfrmForm1::SetTitles(std::string_view caption, std::string_view task_bar) {
-  setWindowTitle(Utf8(caption));
+void TfrmForm1::SetCaption(std::string_view caption) { setWindowTitle(Utf8(caption)); }
+
+void TfrmForm1::SetTaskBarTitle(std::string_view title) {
   // The task bar shows the icon text of a minimised window.
-  setWindowIconText(Utf8(task_bar));
+  setWindowIconText(Utf8(title));
 }
 
 void TfrmForm1::SetHeader(std::string_view text) { Panel1->setText(Utf8(text)); }
@@ -346,10 +354,26 @@ void TfrmForm1::Close() { close(); }
 
 void TfrmForm1::Present() { kwotomat::Present(this); }
 
-void TfrmForm1::ShowTrayState(bool watching, bool starts_at_login) {
+void TfrmForm1::ShowTrayMenu(std::span<const TrayMenuItem> items) {
   if (tray_ == nullptr) return;
-  tray_watch_->setChecked(watching);
-  tray_start_at_login_->setChecked(starts_at_login);
+  // Made at the first call; later ones only move the check marks, so that the menu keeps
+  // its actions.
+  if (tray_actions_.empty()) {
+    MainForm* form = form_.get();
+    for (const TrayMenuItem& item : items) {
+      if (item.separated) tray_menu_->addSeparator();
+      QAction* action = tray_menu_->addAction(Utf8(item.text));
+      action->setObjectName(Utf8(item.name));
+      action->setCheckable(item.checkable);
+      // triggered comes from the user's pick only, not from the state the menu is given.
+      connect(action, &QAction::triggered, this,
+              [form, picked = item.item] { form->TrayItemClick(picked); });
+      tray_actions_.push_back(action);
+    }
+  }
+  for (std::size_t i = 0; i < items.size() && i < tray_actions_.size(); ++i) {
+    tray_actions_[i]->setChecked(items[i].checked);
+  }
 }
 
 bool TfrmForm1::StartsAtLogin() const { return AutostartEntryExists(); }
@@ -369,10 +393,10 @@ void TfrmForm1::showEvent(QShowEvent* event) {
 }
 
 void TfrmForm1::keyPressEvent(QKeyEvent* event) {
-  // Enter that no control took for itself presses OK, as a dialog's default button does:
-  // the amount field, the check boxes and the result box all pass it on to here.
+  // Enter that no control took for itself, as a dialog's default button takes it: the amount
+  // field, the check boxes and the result box all pass it on to here.
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    if (btnOK->isEnabled()) btnOK->click();
+    form_->DefaultButtonPress();
     event->accept();
     return;
   }

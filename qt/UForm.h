@@ -1,7 +1,8 @@
 // The main window in Qt: the amount field, the result box, the three options and the
 // timers, as a view over the portable window code (window/main_form.h), which owns the
-// behaviour. This class builds the controls, forwards their reports to the handlers, and
-// does what the handlers ask of the view.
+// behaviour, and the desktop shell around it (the tray icon, start at login). This class
+// builds the controls, forwards their reports to the handlers, and does what the handlers
+// ask of the view and of the shell.
 #pragma once
 
 #include <QCheckBox>
@@ -16,16 +17,20 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "qt/amount_edit.h"
+#include "window/desktop_shell.h"
+#include "window/layout.h"
 #include "window/main_form.h"
 
 namespace kwotomat {
 
 class TfrmAbout;
 
-class TfrmForm1 : public QWidget, private MainView {
+class TfrmForm1 : public QWidget, private MainView, private DesktopShell {
   Q_OBJECT
 
  public:
@@ -75,15 +80,15 @@ class TfrmForm1 : public QWidget, private MainView {
  private:
   void BuildControls();
   void ConnectHandlers();
-  // The tray icon and its menu, where the desktop has a tray.
+  // The tray icon, where the desktop has a tray; its menu comes with ShowTrayMenu.
   void BuildTray();
   [[nodiscard]] QCheckBox* Box(Option option) const;
+  [[nodiscard]] QWidget* Widget(layout::Control control) const;
   [[nodiscard]] QTimer* TimerOf(FormTimer timer) const;
 
   // MainView.
-  void SetTitles(std::string_view caption, std::string_view task_bar) override;
+  void SetCaption(std::string_view caption) override;
   void SetHeader(std::string_view text) override;
-  void FixClientSize(int width, int height) override;
   [[nodiscard]] char DecimalSeparator() const override;
   [[nodiscard]] std::string AmountText() const override;
   void SetAmountText(std::string_view text) override;
@@ -100,13 +105,17 @@ class TfrmForm1 : public QWidget, private MainView {
   void Beep() override;
   void ShowMessage(Message message, std::string_view text) override;
   void Post(std::function<void()> task) override;
-  void Minimize() override;
   void StartTimer(FormTimer timer, int interval_ms) override;
   void StopTimer(FormTimer timer) override;
   void ShowAbout() override;
   void Close() override;
+
+  // DesktopShell.
+  void SetTaskBarTitle(std::string_view title) override;
+  void FixClientSize(int width, int height) override;
+  void Minimize() override;
   void Present() override;
-  void ShowTrayState(bool watching, bool starts_at_login) override;
+  void ShowTrayMenu(std::span<const TrayMenuItem> items) override;
   [[nodiscard]] bool StartsAtLogin() const override;
   void SetStartsAtLogin(bool on) override;
 
@@ -114,8 +123,8 @@ class TfrmForm1 : public QWidget, private MainView {
   // Null where the desktop has no tray.
   QSystemTrayIcon* tray_ = nullptr;
   std::unique_ptr<QMenu> tray_menu_;
-  QAction* tray_watch_ = nullptr;
-  QAction* tray_start_at_login_ = nullptr;
+  // The menu's items, in the order of the items given.
+  std::vector<QAction*> tray_actions_;
   std::function<void()> beep_;
   // The watcher outlives the form, which works with it.
   std::unique_ptr<ClipboardWatcher> watcher_;

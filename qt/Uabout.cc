@@ -6,7 +6,7 @@
 #include <QScreen>
 
 #include "kwotomat/version.h"
-#include "qt/place.h"
+#include "qt/controls.h"
 #include "qt/utf8.h"
 #include "window/texts.h"
 

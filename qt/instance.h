@@ -1,6 +1,7 @@
 // One running program per user and display. The first start holds a lock file and listens
 // on a local socket beside it; a later start finds the lock taken, asks the running program
-// through the socket to show its window, and ends without building one.
+// through the socket to show its window, and ends without building one. Which folder holds
+// the two is instance_folder.h's.
 #pragma once
 
 #include <sys/types.h>
@@ -11,48 +12,8 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <QWidget>
 
 namespace kwotomat {
-
-// What lstat says of a folder meant for the lock and the socket.
-struct FolderFacts {
-  bool exists = false;
-  bool is_symlink = false;
-  bool is_folder = false;
-  uid_t owner = 0;
-  mode_t mode = 0;  // the permission bits
-};
-
-enum class FolderFit {
-  kFit,  // ours, a real folder, open to us alone
-  kMissing,
-  kSymlink,  // whoever can change the link can move our lock
-  kNotFolder,
-  kNotOurs,    // its owner can remove our lock and socket, or take their place
-  kWrongMode,  // not 0700: others could do the same, or we cannot write there
-};
-
-// Whether a folder with `facts` may hold the lock of the user `euid`.
-[[nodiscard]] FolderFit JudgeFolder(const FolderFacts& facts, uid_t euid);
-
-// Why a folder is not fit, in Polish ("należy do innego użytkownika").
-[[nodiscard]] QString FolderFitText(FolderFit fit, const FolderFacts& facts);
-
-// lstat of `path`: a symbolic link is described, not followed.
-[[nodiscard]] FolderFacts LookAtFolder(const QString& path);
-
-// Where the lock and the socket go, or why there is no such place (then `path` is empty
-// and the program runs unguarded).
-struct InstanceFolderChoice {
-  QString path;
-  QString why_none;
-};
-
-// The user's runtime folder where it is fit; else a private folder of our own, made when
-// missing, in the temporary folder, then in the user's cache folder. Only a folder where
-// the socket of the instance `name` has a path short enough for a socket address will do.
-[[nodiscard]] InstanceFolderChoice ChooseInstanceFolder(const QString& name);
 
 // What the running program makes of the bytes a connection has sent so far.
 enum class Request {
@@ -145,9 +106,5 @@ class SingleInstance : public QObject {
 // The instance name for this user's session on the current display: the platform and its
 // display, so that the program on another X display or Wayland compositor is another one.
 [[nodiscard]] QString InstanceName();
-
-// Brings `window` to the front, restored if it was minimised, and activates it; while a
-// modal box is up, the box instead. `window` may be null (not built yet).
-void Present(QWidget* window);
 
 }  // namespace kwotomat

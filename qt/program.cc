@@ -8,42 +8,33 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "kwotomat/version.h"
 #include "qt/UForm.h"
 #include "qt/Uabout.h"
 #include "qt/clipboard/desktop.h"
+#include "qt/controls.h"
 #include "qt/instance.h"
-#include "qt/place.h"
+#include "qt/instance_folder.h"
 #include "qt/utf8.h"
+#include "window/command_line.h"
+#include "window/texts.h"
 
 namespace {
 
-constexpr std::string_view kHelp =
-    "Użycie: kwotomat [--user-config]\n"
-    "Okno, które zapisuje kwotę pieniędzy słownie, po polsku, i kopiuje ją do schowka.\n"
-    "\n"
-    "Ustawienia okna są w pliku kwotomat.ini w bieżącym katalogu.\n"
-    "\n"
-    "Opcje:\n"
-    "      --user-config  najpierw przechodzi do katalogu ustawień użytkownika,\n"
-    "                     $XDG_CONFIG_HOME/kwotomat (domyślnie ~/.config/kwotomat),\n"
-    "                     i tworzy go, jeśli go brak; tak uruchamia program menu\n"
-    "  -h, --help         wyświetla tę pomoc i kończy\n"
-    "      --version      wyświetla wersję i kończy\n"
-    "\n"
-    "Program działa w jednym egzemplarzu na użytkownika i ekran: ponowne uruchomienie\n"
-    "pokazuje okno, które już jest otwarte.\n";
-
-// A second start waits this long in all for the running program to show its window, so
-// that with the start of the program itself it is over within 2 s.
-constexpr int kShowWaitMs = 1500;
-
-constexpr int kExitUsage = 2;
-
 void Print(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+// Tells what the command line comes to, unless it is to run: the exit code, or -1.
+int Tell(const kwotomat::CommandLine& command) {
+  using Action = kwotomat::CommandLine::Action;
+  if (command.action == Action::kRun) return -1;
+  Print(command.action == Action::kTell ? stdout : stderr, command.text);
+  return command.exit_code;
 }
 
 // The folder the menu starts the program in, so that its settings file lands there and
@@ -52,8 +43,8 @@ bool EnterUserConfigFolder() {
   const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   const QString folder = base + '/' + kwotomat::Utf8(kwotomat::kApplicationName);
   if (base.isEmpty() || !QDir().mkpath(folder) || !QDir::setCurrent(folder)) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Kwotomat"),
-                    QStringLiteral("Nie można otworzyć katalogu ustawień\n%1").arg(folder),
+    QMessageBox box(QMessageBox::Critical, kwotomat::Utf8(kwotomat::texts::kMessageTitle),
+                    kwotomat::Utf8(kwotomat::texts::kCannotEnterSettingsFolder) + '\n' + folder,
                     QMessageBox::Ok);
     kwotomat::CentreOver(&box, nullptr);
     box.exec();
@@ -65,20 +56,11 @@ bool EnterUserConfigFolder() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  // Before the application object, so that these two need no display.
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "-h" || arg == "--help") {
-      Print(stdout, kHelp);
-      return 0;
-    }
-    if (arg == "--version") {
-      Print(stdout, "kwotomat ");
-      Print(stdout, kwotomat::kVersion);
-      Print(stdout, "\n");
-      return 0;
-    }
-  }
+  // The help and the version before the application object, so that they need no display;
+  // the options of Qt's own (-platform, -style...) are refused only once it has taken them.
+  const kwotomat::CommandLine early =
+      kwotomat::ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (early.action == kwotomat::CommandLine::Action::kTell) return Tell(early);
 
   // Decided before the application object exists, which picks its platform from it.
   kwotomat::ChooseQtPlatform();
@@ -90,17 +72,10 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(
       QIcon::fromTheme(kwotomat::Utf8(kwotomat::kApplicationId), QIcon(":/images/icon.png")));
 
-  // The application object has taken its own options (-platform, -style...) out.
-  bool user_config = false;
-  for (const QString& arg : QApplication::arguments().mid(1)) {
-    if (arg == QLatin1String("--user-config")) {
-      user_config = true;
-    } else {
-      std::fprintf(stderr, "kwotomat: nieznana opcja „%s”; kwotomat --help pokazuje opcje\n",
-                   qUtf8Printable(arg));
-      return kExitUsage;
-    }
-  }
+  std::vector<std::string> args;
+  for (const QString& arg : QApplication::arguments().mid(1)) args.push_back(arg.toStdString());
+  const kwotomat::CommandLine command = kwotomat::ParseCommandLine(args);
+  if (const int exit_code = Tell(command); exit_code >= 0) return exit_code;
 
   kwotomat::TfrmForm1* shown_window = nullptr;
   const QString instance_name = kwotomat::InstanceName();
@@ -112,13 +87,13 @@ int main(int argc, char* argv[]) {
                  qUtf8Printable(folder.why_none));
   }
   kwotomat::SingleInstance instance(folder.path, instance_name);
-  switch (instance.Take(kShowWaitMs)) {
+  switch (instance.Take(kwotomat::kShowWaitMs)) {
     case kwotomat::SingleInstance::Claim::kOtherShown:
-      return 0;
+      return kwotomat::kExitSuccess;
     case kwotomat::SingleInstance::Claim::kNoAnswer:
       std::fprintf(stderr, "%s\n",
                    qUtf8Printable(kwotomat::NoAnswerText(instance.found(), instance.HolderPid())));
-      return 1;
+      return kwotomat::kExitFailure;
     case kwotomat::SingleInstance::Claim::kUnavailable:
       if (!instance.WhyUnavailable().isEmpty()) {
         std::fprintf(stderr,
@@ -134,7 +109,7 @@ int main(int argc, char* argv[]) {
   QObject::connect(&instance, &kwotomat::SingleInstance::ShowRequested, &application,
                    [&shown_window] { kwotomat::Present(shown_window); });
 
-  if (user_config && !EnterUserConfigFolder()) return 1;
+  if (command.user_config && !EnterUserConfigFolder()) return kwotomat::kExitFailure;
 
   kwotomat::TfrmForm1 frmForm1;
   kwotomat::TfrmAbout frmAbout(&frmForm1);

@@ -1,5 +1,6 @@
-// The general text helpers: trimming, the blank rule, ASCII case, \xHH escapes, printable text,
-// characters as code points, cutting UTF-8 at a byte limit, and ISO 8859-1 to and from UTF-8.
+// The general text helpers: trimming, the blank rule, ASCII case, \xHH escapes, printable
+// text, characters as code points, cutting UTF-8 at a byte limit, ISO 8859-1 and UTF-16 to
+// and from UTF-8.
 #include "text/text.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "text/blank.h"
+#include "text/utf16.h"
 
 namespace kwotomat {
 namespace {
@@ -303,6 +305,92 @@ TEST(Latin1, NoneForCharactersPastFfOrMalformedText) {
     EXPECT_EQ(Utf8ToLatin1(utf8), std::nullopt) << testing::PrintToString(utf8);
   }
 }
+
+// UTF-16 as the escapes of its code units, to name a row.
+std::string Units(std::u16string_view text) {
+  constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+  std::string units;
+  for (const char16_t unit : text) {
+    units += " U+";
+    for (int shift = 12; shift >= 0; shift -= 4) units += kHexDigits[(unit >> shift) & 0xF];
+  }
+  return units;
+}
+
+struct Utf16Case {
+  std::string utf8;
+  std::u16string utf16;
+};
+
+std::ostream& operator<<(std::ostream& os, const Utf16Case& c) {
+  return os << '"' << Printable(c.utf8) << "\" as" << Units(c.utf16);
+}
+
+class Utf16FromUtf8Table : public testing::TestWithParam<Utf16Case> {};
+
+// Well-formed text comes back as it was; each malformed piece is one U+FFFD.
+TEST_P(Utf16FromUtf8Table, ConvertsWellFormedTextBothWays) {
+  const Utf16Case& c = GetParam();
+  EXPECT_EQ(Units(Utf16FromUtf8(c.utf8)), Units(c.utf16));
+  if (IsValidUtf8(c.utf8)) {
+    EXPECT_EQ(Utf8FromUtf16(c.utf16), c.utf8);
+  }
+#if WCHAR_MAX == 0xFFFF
+  const std::wstring wide = WideFromUtf8(c.utf8);
+  EXPECT_EQ(Units(std::u16string(wide.begin(), wide.end())), Units(c.utf16));
+  if (IsValidUtf8(c.utf8)) {
+    EXPECT_EQ(Utf8FromWide(wide), c.utf8);
+  }
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, Utf16FromUtf8Table,
+    testing::Values(
+        Utf16Case{"", u""}, Utf16Case{"a\0b"s, u"a\0b"s},
+        Utf16Case{"zażółć", u"za\u017C\u00F3\u0142\u0107"},
+        Utf16Case{"\x7F\xC2\x80", u"\u007F\u0080"},
+        Utf16Case{"\xDF\xBF\xE0\xA0\x80", u"\u07FF\u0800"}, Utf16Case{"€", u"\u20AC"},
+        Utf16Case{"\xED\x9F\xBF\xEE\x80\x80", u"\uD7FF\uE000"},
+        Utf16Case{"\xEF\xBF\xBF", u"\uFFFF"}, Utf16Case{"\xF0\x90\x80\x80", u"\xD800\xDC00"},
+        Utf16Case{kEmoji, u"\xD83D\xDE00"}, Utf16Case{"\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},
+        // A byte that starts or continues nothing: a stray continuation byte, the
+        // leads of overlong two-byte forms, those past U+10FFFF.
+        Utf16Case{"\x80", u"\uFFFD"}, Utf16Case{"\xC0\x80", u"\uFFFD\uFFFD"},
+        Utf16Case{"\xC1\xBF", u"\uFFFD\uFFFD"}, Utf16Case{"\xF5\x80", u"\uFFFD\uFFFD"},
+        Utf16Case{"\xFF\xFEz", u"\uFFFD\uFFFDz"},
+        // A character cut short, at the end or before another byte, is one.
+        Utf16Case{"a\xC5", u"a\uFFFD"}, Utf16Case{"\xC5z", u"\uFFFDz"},
+        Utf16Case{"\xE2\x82", u"\uFFFD"}, Utf16Case{"\xE2\x82z", u"\uFFFDz"},
+        Utf16Case{"\xF0\x9F\x98", u"\uFFFD"}, Utf16Case{"\xF0\x9F\x98\xC5\xBC", u"\uFFFD\u017C"},
+        Utf16Case{"\xC5\xBC\xC3", u"\u017C\uFFFD"}, Utf16Case{"\xE2\x28\xA1", u"\uFFFD(\uFFFD"},
+        // A second byte out of its lead's range ends the piece before it: an
+        // overlong form, a surrogate, a value past U+10FFFF.
+        Utf16Case{"\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD"},
+        Utf16Case{"\xF0\x8F\xBF\xBF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        Utf16Case{"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+        Utf16Case{"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}));
+
+class Utf8FromUtf16Table : public testing::TestWithParam<Utf16Case> {};
+
+// A surrogate without its other half, wherever it stands, is one U+FFFD.
+TEST_P(Utf8FromUtf16Table, LoneSurrogateIsOneReplacement) {
+  const Utf16Case& c = GetParam();
+  EXPECT_EQ(Utf8FromUtf16(c.utf16), c.utf8);
+#if WCHAR_MAX == 0xFFFF
+  EXPECT_EQ(Utf8FromWide(std::wstring(c.utf16.begin(), c.utf16.end())), c.utf8);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, Utf8FromUtf16Table,
+                         testing::Values(Utf16Case{"\uFFFD", u"\xD800"},
+                                         Utf16Case{"a\uFFFD", u"a\xD83D"},
+                                         Utf16Case{"a\uFFFDb",
+                                                   u"a\xDC00"
+                                                   u"b"},
+                                         Utf16Case{"\uFFFD\uFFFD", u"\xDE00\xD83D"},
+                                         Utf16Case{"\uFFFD\U00010000", u"\xD800\xD800\xDC00"},
+                                         Utf16Case{"\uFFFD\uFFFD", u"\xDBFF\xDBFF"}));
 
 }  // namespace
 }  // namespace kwotomat

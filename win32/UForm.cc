@@ -7,8 +7,10 @@
 #include <shellapi.h>
 
 #include <utility>
+#include <vector>
 
-#include "io/console_windows.h"
+#include "io/locale_windows.h"
+#include "text/utf16.h"
 #include "win32/Uabout.h"
 #include "win32/autostart.h"
 #include "win32/clipboard.h"
@@ -16,6 +18,7 @@
 #include "win32/instance.h"
 #include "win32/resources.h"
 #include "win32/timers.h"
+#include "window/caption_fit.h"
 #include "window/layout.h"
 #include "window/texts.h"
 
@@ -40,9 +43,6 @@ enum Id : int {
   kIdOther,
 };
 
-// The tray menu's items.
-enum TrayItem : UINT { kTrayShowItem = 1, kTrayWatchItem, kTrayStartAtLoginItem, kTrayExitItem };
-
 constexpr UINT kTaskMessage = WM_APP + 1;
 constexpr UINT kTrayMessage = WM_APP + 2;
 constexpr UINT kTrayId = 1;
@@ -66,16 +66,6 @@ HWND Static(HWND parent, DWORD style, int id = kIdOther) {
 
 }  // namespace
 
-char RegionalDecimalSeparator() {
-  wchar_t separator[8] = {};
-  if (::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator,
-                        static_cast<int>(std::size(separator))) > 0 &&
-      separator[0] == L',') {
-    return ',';
-  }
-  return '.';
-}
-
 TfrmForm1::TfrmForm1(std::unique_ptr<ClipboardTransport> clipboard)
     : beep_([] { ::MessageBeep(0); }) {
   window_ = MakeOwnedWindow(this, kMainWindowClass, kStyle, kExStyle, nullptr);
@@ -86,7 +76,8 @@ TfrmForm1::TfrmForm1(std::unique_ptr<ClipboardTransport> clipboard)
       clipboard ? std::move(clipboard) : MakeClipboardTransport(), Timers(),
       static_cast<std::size_t>(kAmountMaxChars));
   MainView& view = *this;
-  form_ = std::make_unique<MainForm>(view, *watcher_);
+  DesktopShell& shell = *this;
+  form_ = std::make_unique<MainForm>(view, *watcher_, &shell);
   BuildTray();
   form_->FormCreate();
 }
@@ -114,8 +105,9 @@ TfrmForm1::~TfrmForm1() {
 
 void TfrmForm1::BuildControls() {
   HWND w = window_;
-  // In the order of the window's controls: the first made is the first in Tab order, and on
-  // top of those it overlaps (the picture over the header band, which clips it out).
+  // In the order of the window's controls: the first made is the first in Tab order (see
+  // OrderForTab below), and on top of those it overlaps (the picture over the header band,
+  // which clips it out).
   Image2 = Static(w, SS_ICON | SS_CENTERIMAGE);
   Panel1 = Static(w, SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | WS_CLIPSIBLINGS);
   Bevel1 = Static(w, SS_ETCHEDHORZ);
@@ -150,6 +142,11 @@ void TfrmForm1::BuildControls() {
   SetText(btnExit, texts::kExitCaption);
   // A paste by the user goes through the watcher, which never keeps the window waiting.
   ::SetWindowSubclass(eWords, &TfrmForm1::AmountProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
+
+  std::vector<HWND> tab_order;
+  tab_order.reserve(layout::kTabOrder.size());
+  for (const layout::Control control : layout::kTabOrder) tab_order.push_back(ControlOf(control));
+  OrderForTab(tab_order);
 }
 
 void TfrmForm1::Layout() {
@@ -182,7 +179,7 @@ void TfrmForm1::Layout() {
   ::SendMessageW(Panel1, WM_SETFONT, reinterpret_cast<WPARAM>(bold_font_), TRUE);
   ::DeleteObject(old_font);
   ::DeleteObject(old_bold);
-  FitCaptions();
+  FitOptionCaptions();
 
   const HICON old_header = header_icon_;
   header_icon_ = LoadIconAt(KWOTOMAT_ICON_HEADER, Scaled(kImage2.width, dpi));
@@ -207,35 +204,46 @@ void TfrmForm1::Layout() {
   }
 }
 
-void TfrmForm1::FitCaptions() {
+void TfrmForm1::FitOptionCaptions() {
   using layout::kGbOptions;
-  constexpr int kFrameRightPx = 3;
-  constexpr int kSmallestPx = 8;
   // The check mark and the gap after it, before the caption.
   const int mark = ::GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi_) + Scaled(6, dpi_);
-  const int right = Scaled(kGbOptions.left + kGbOptions.width - kFrameRightPx, dpi_);
+  const int right =
+      Scaled(kGbOptions.left + kGbOptions.width - layout::kCaptionFrameRightPixels, dpi_);
   const std::pair<HWND, std::string_view> boxes[] = {{cbClipboard, texts::kClipboardCaption},
                                                      {cbMinimize, texts::kMinimizeCaption},
                                                      {cbBeep, texts::kBeepCaption}};
-  HFONT font = nullptr;
-  for (int pixels = layout::kFontPixels; pixels >= kSmallestPx; --pixels) {
-    ::DeleteObject(font);
-    font = MakeWindowFont(dpi_, false, pixels);
-    bool fit = true;
-    for (const auto& [box, caption] : boxes) {
-      RECT place{};
-      ::GetWindowRect(box, &place);
-      ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
-      fit = fit && place.left + mark + TextWidth(window_, font, caption) <= right;
-    }
-    if (fit) break;
-  }
+  std::vector<int> lefts;
+  lefts.reserve(std::size(boxes));
   for (const auto& [box, caption] : boxes) {
     RECT place{};
     ::GetWindowRect(box, &place);
-    ::SetWindowPos(box, nullptr, 0, 0, mark + TextWidth(window_, font, caption),
-                   place.bottom - place.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ::SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
+    lefts.push_back(place.left);
+  }
+  // The font of the size tried last, made once for all three boxes.
+  HFONT font = nullptr;
+  int font_pixels = 0;
+  const auto font_of = [this, &font, &font_pixels](int pixels) {
+    if (font == nullptr || pixels != font_pixels) {
+      ::DeleteObject(font);
+      font = MakeWindowFont(dpi_, false, pixels);
+      font_pixels = pixels;
+    }
+    return font;
+  };
+  const CaptionFit fit =
+      FitCaptions(layout::kFontPixels, layout::kSmallestCaptionPixels, lefts, right,
+                  [this, &boxes, &font_of, mark](int pixels, std::size_t box) {
+                    return mark + TextWidth(window_, font_of(pixels), boxes[box].second);
+                  });
+  font_of(fit.font_pixels);
+  for (std::size_t i = 0; i < std::size(boxes); ++i) {
+    RECT place{};
+    ::GetWindowRect(boxes[i].first, &place);
+    ::SetWindowPos(boxes[i].first, nullptr, 0, 0, fit.widths[i], place.bottom - place.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SendMessageW(boxes[i].first, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   }
   ::DeleteObject(options_font_);
   options_font_ = font;
@@ -249,44 +257,29 @@ void TfrmForm1::BuildTray() {
   icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   icon.uCallbackMessage = kTrayMessage;
   icon.hIcon = window_icons_[0];
-  lstrcpynW(icon.szTip, L"Kwotomat", static_cast<int>(std::size(icon.szTip)));
+  lstrcpynW(icon.szTip, WideFromUtf8(texts::kTrayTip).c_str(),
+            static_cast<int>(std::size(icon.szTip)));
   tray_added_ = ::Shell_NotifyIconW(NIM_ADD, &icon) != 0;
 }
 
-void TfrmForm1::ShowTrayMenu() {
+void TfrmForm1::PopUpTrayMenu() {
   HMENU menu = ::CreatePopupMenu();
-  const auto add = [menu](UINT item, std::string_view text, bool checked) {
-    ::AppendMenuW(menu, MF_STRING | (checked ? MF_CHECKED : MF_UNCHECKED), item,
-                  io::WideFromUtf8(text).c_str());
-  };
-  add(kTrayShowItem, texts::kTrayShow, false);
-  add(kTrayWatchItem, texts::kTrayWatch, tray_watching_);
-  add(kTrayStartAtLoginItem, texts::kTrayStartAtLogin, tray_starts_at_login_);
-  ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  add(kTrayExitItem, texts::kTrayExit, false);
+  // An item's id is its place in the list, from 1: 0 is no pick.
+  for (std::size_t i = 0; i < tray_items_.size(); ++i) {
+    const TrayMenuItem& item = tray_items_[i];
+    if (item.separated) ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(menu, MF_STRING | (item.checked ? MF_CHECKED : MF_UNCHECKED), i + 1,
+                  WideFromUtf8(item.text).c_str());
+  }
   POINT at{};
   ::GetCursorPos(&at);
   // Without the foreground the menu would not close when the user clicks elsewhere.
   ::SetForegroundWindow(window_);
-  const UINT item = static_cast<UINT>(::TrackPopupMenu(
+  const auto picked = static_cast<std::size_t>(::TrackPopupMenu(
       menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr));
   ::DestroyMenu(menu);
-  switch (item) {
-    case kTrayShowItem:
-      form_->TrayShowClick();
-      break;
-    case kTrayWatchItem:
-      form_->TrayWatchClick(!tray_watching_);
-      break;
-    case kTrayStartAtLoginItem:
-      form_->TrayStartAtLoginClick(!tray_starts_at_login_);
-      break;
-    case kTrayExitItem:
-      form_->TrayExitClick();
-      break;
-    default:
-      break;
-  }
+  if (picked >= 1 && picked <= tray_items_.size())
+    form_->TrayItemClick(tray_items_[picked - 1].item);
 }
 
 void TfrmForm1::Show(int show_command) {
@@ -391,7 +384,7 @@ LRESULT TfrmForm1::WindowMessage(HWND window, UINT message, WPARAM w, LPARAM l) 
       return 0;
     case kTrayMessage:
       if (LOWORD(l) == WM_LBUTTONUP) form_->TrayShowClick();
-      if (LOWORD(l) == WM_RBUTTONUP || LOWORD(l) == WM_CONTEXTMENU) ShowTrayMenu();
+      if (LOWORD(l) == WM_RBUTTONUP || LOWORD(l) == WM_CONTEXTMENU) PopUpTrayMenu();
       return 0;
     default:
       if (message == PresentMessage()) {
@@ -415,8 +408,9 @@ void TfrmForm1::Command(int id, int notice) {
       if (notice == EN_CHANGE) form_->eWordsChange();
       return;
     case IDOK:
-      // Enter reaches here through the dialog keys even while OK is disabled.
-      if (notice == BN_CLICKED && ::IsWindowEnabled(btnOK) != 0) form_->btnOKClick();
+      // Enter through the dialog keys, wherever the focus is and whatever OK's state, or a
+      // click on OK.
+      if (notice == BN_CLICKED) form_->DefaultButtonPress();
       return;
     case kIdClipboardBox:
     case kIdMinimizeBox:
@@ -451,10 +445,35 @@ HWND TfrmForm1::Box(Option option) const {
   return cbBeep;
 }
 
-void TfrmForm1::SetTitles(std::string_view caption, std::string_view task_bar) {
-  caption_ = io::WideFromUtf8(caption);
-  task_bar_title_ = io::WideFromUtf8(task_bar);
-  ::SetWindowTextW(window_, ::IsIconic(window_) != 0 ? task_bar_title_.c_str() : caption_.c_str());
+HWND TfrmForm1::ControlOf(layout::Control control) const {
+  switch (control) {
+    case layout::Control::kAmount:
+      return eWords;
+    case layout::Control::kOk:
+      return btnOK;
+    case layout::Control::kClipboardBox:
+      return cbClipboard;
+    case layout::Control::kMinimizeBox:
+      return cbMinimize;
+    case layout::Control::kBeepBox:
+      return cbBeep;
+    case layout::Control::kAbout:
+      return btnAbout;
+    case layout::Control::kExit:
+      break;
+  }
+  return btnExit;
+}
+
+void TfrmForm1::SetCaption(std::string_view caption) {
+  caption_ = WideFromUtf8(caption);
+  if (::IsIconic(window_) == 0) ::SetWindowTextW(window_, caption_.c_str());
+}
+
+void TfrmForm1::SetTaskBarTitle(std::string_view title) {
+  // The task bar shows the caption: while the window is down there, this one (see WM_SIZE).
+  task_bar_title_ = WideFromUtf8(title);
+  if (::IsIconic(window_) != 0) ::SetWindowTextW(window_, task_bar_title_.c_str());
 }
 
 void TfrmForm1::SetHeader(std::string_view text) { SetText(Panel1, text); }
@@ -465,7 +484,7 @@ void TfrmForm1::FixClientSize(int width, int height) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-char TfrmForm1::DecimalSeparator() const { return RegionalDecimalSeparator(); }
+char TfrmForm1::DecimalSeparator() const { return io::UserDecimalSeparator(); }
 
 std::string TfrmForm1::AmountText() const { return Text(eWords); }
 
@@ -475,7 +494,7 @@ void TfrmForm1::SetAmountText(std::string_view text) {
 }
 
 void TfrmForm1::InsertIntoAmount(std::string_view text) {
-  const std::wstring wide = io::WideFromUtf8(text);
+  const std::wstring wide = WideFromUtf8(text);
   ::SendMessageW(eWords, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
@@ -526,8 +545,8 @@ void TfrmForm1::ShowMessage(Message message, std::string_view text) {
   const UINT icon = message == Message::kFocusOnlyNotice ? MB_ICONINFORMATION : MB_ICONWARNING;
   // Over the window once it shows; during the start, at the screen's centre.
   const HWND owner = ::IsWindowVisible(window_) != 0 ? window_ : nullptr;
-  ::MessageBoxW(owner, io::WideFromUtf8(text).c_str(),
-                io::WideFromUtf8(texts::kMessageTitle).c_str(), MB_OK | icon);
+  ::MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(texts::kMessageTitle).c_str(),
+                MB_OK | icon);
 }
 
 void TfrmForm1::Post(std::function<void()> task) {
@@ -557,9 +576,8 @@ void TfrmForm1::Present() {
   ::SetForegroundWindow(window_);
 }
 
-void TfrmForm1::ShowTrayState(bool watching, bool starts_at_login) {
-  tray_watching_ = watching;
-  tray_starts_at_login_ = starts_at_login;
+void TfrmForm1::ShowTrayMenu(std::span<const TrayMenuItem> items) {
+  tray_items_.assign(items.begin(), items.end());
 }
 
 bool TfrmForm1::StartsAtLogin() const { return win32::StartsAtLogin(); }

@@ -1,21 +1,26 @@
 // The main window on Windows: the platform's own controls, as a view over the portable
-// window code (window/main_form.h), which owns the behaviour. This class builds the
-// controls, forwards their notices to the handlers, and does what the handlers ask.
+// window code (window/main_form.h), which owns the behaviour, and the shell around them (the
+// notification area's icon, start at login). This class builds the controls, forwards their
+// notices to the handlers, and does what the handlers ask of the view and of the shell.
 #pragma once
 
 #include <deque>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "io/windows.h"
+#include "window/desktop_shell.h"
+#include "window/layout.h"
 #include "window/main_form.h"
 
 namespace kwotomat::win32 {
 
 class TfrmAbout;
 
-class TfrmForm1 final : private MainView {
+class TfrmForm1 final : private MainView, private DesktopShell {
  public:
   // Builds the window, hidden, and runs its start-up (titles, settings, options, controls),
   // with the watcher on the given clipboard transport, or the system's.
@@ -42,8 +47,8 @@ class TfrmForm1 final : private MainView {
   [[nodiscard]] MainForm& Form() const { return *form_; }
   [[nodiscard]] ClipboardWatcher& Watcher() const { return *watcher_; }
 
-  // The controls, in the order the window holds them (the Tab order among those that take
-  // the focus).
+  // The controls, in the order the window holds them (which is the Tab order, window/layout.h,
+  // among those that take the focus).
   HWND Image2 = nullptr;
   HWND Panel1 = nullptr;
   HWND Bevel1 = nullptr;
@@ -71,15 +76,15 @@ class TfrmForm1 final : private MainView {
   void Layout();
   // Gives the option boxes one font, smaller than the window's where their captions would
   // not fit otherwise, and makes each as wide as its caption.
-  void FitCaptions();
+  void FitOptionCaptions();
   void BuildTray();
-  void ShowTrayMenu();
+  void PopUpTrayMenu();
   [[nodiscard]] HWND Box(Option option) const;
+  [[nodiscard]] HWND ControlOf(layout::Control control) const;
 
   // MainView.
-  void SetTitles(std::string_view caption, std::string_view task_bar) override;
+  void SetCaption(std::string_view caption) override;
   void SetHeader(std::string_view text) override;
-  void FixClientSize(int width, int height) override;
   [[nodiscard]] char DecimalSeparator() const override;
   [[nodiscard]] std::string AmountText() const override;
   void SetAmountText(std::string_view text) override;
@@ -96,13 +101,17 @@ class TfrmForm1 final : private MainView {
   void Beep() override;
   void ShowMessage(Message message, std::string_view text) override;
   void Post(std::function<void()> task) override;
-  void Minimize() override;
   void StartTimer(FormTimer timer, int interval_ms) override;
   void StopTimer(FormTimer timer) override;
   void ShowAbout() override;
   void Close() override;
+
+  // DesktopShell.
+  void SetTaskBarTitle(std::string_view title) override;
+  void FixClientSize(int width, int height) override;
+  void Minimize() override;
   void Present() override;
-  void ShowTrayState(bool watching, bool starts_at_login) override;
+  void ShowTrayMenu(std::span<const TrayMenuItem> items) override;
   [[nodiscard]] bool StartsAtLogin() const override;
   void SetStartsAtLogin(bool on) override;
 
@@ -119,8 +128,8 @@ class TfrmForm1 final : private MainView {
   std::wstring caption_;
   std::wstring task_bar_title_;
   bool tray_added_ = false;
-  bool tray_watching_ = false;
-  bool tray_starts_at_login_ = false;
+  // The tray menu's items as last given, for the menu made at each right click.
+  std::vector<TrayMenuItem> tray_items_;
   std::deque<std::function<void()>> tasks_;
   TfrmAbout* about_ = nullptr;
   std::function<void()> beep_;
@@ -128,8 +137,5 @@ class TfrmForm1 final : private MainView {
   std::unique_ptr<ClipboardWatcher> watcher_;
   std::unique_ptr<MainForm> form_;
 };
-
-// The regional decimal separator of the user's locale, ',' or '.'.
-[[nodiscard]] char RegionalDecimalSeparator();
 
 }  // namespace kwotomat::win32

@@ -5,7 +5,6 @@
 // Then:
 #include <commctrl.h>
 
-#include "io/console_windows.h"
 #include "win32/controls.h"
 #include "win32/resources.h"
 #include "window/layout.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <system_error>
 
-#include "io/console_windows.h"
 #include "io/windows.h"
+#include "text/utf16.h"
 
 namespace kwotomat::win32 {
 
@@ -15,7 +15,7 @@ constexpr const wchar_t* kValueName = L"Kwotomat";
 
 [[noreturn]] void Fail(LSTATUS status) {
   throw std::system_error(static_cast<int>(status), std::system_category(),
-                          "HKEY_CURRENT_USER\\" + io::Utf8FromWide(kRunKey));
+                          "HKEY_CURRENT_USER\\" + Utf8FromWide(kRunKey));
 }
 
 // The command the Run key holds: this program, quoted for the blanks of its folder, with

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "io/console_windows.h"
 #include "io/windows.h"
+#include "text/utf16.h"
 #include "win32/controls.h"
 #include "win32/timers.h"
 #include "window/clipboard_content.h"
@@ -29,8 +29,7 @@ std::string FormatName(UINT format) {
   if (format == CF_UNICODETEXT) return std::string(kTextFormats[0]);
   wchar_t name[256];
   const int length = ::GetClipboardFormatNameW(format, name, static_cast<int>(std::size(name)));
-  if (length > 0)
-    return io::Utf8FromWide(std::wstring_view(name, static_cast<std::size_t>(length)));
+  if (length > 0) return Utf8FromWide(std::wstring_view(name, static_cast<std::size_t>(length)));
   // Appended, not concatenated: GCC 12 takes "#" + ... here for overlapping copies.
   std::string number = "#";
   number += std::to_string(format);
@@ -52,7 +51,7 @@ std::optional<std::string> Fetch(UINT format) {
     const std::size_t most = std::min<std::size_t>(size / sizeof(wchar_t), kReadLimitBytes + 1);
     std::size_t length = 0;
     while (length < most && text[length] != L'\0') ++length;
-    bytes = io::Utf8FromWide(std::wstring_view(text, length));
+    bytes = Utf8FromWide(std::wstring_view(text, length));
   } else {
     bytes.assign(static_cast<const char*>(locked), std::min<SIZE_T>(size, kReadLimitBytes));
   }
@@ -146,7 +145,7 @@ class Win32Transport final : public ClipboardTransport {
     // tells; a newer copy's notice comes, or came, as for any copy.
     if (replacing != 0 && replacing != delivered_read_) return;
     replacing_ = replacing != 0 ? std::optional<DWORD>(delivered_sequence_) : std::nullopt;
-    unwritten_ = io::WideFromUtf8(text);
+    unwritten_ = WideFromUtf8(text);
     write_started_ = ::GetTickCount64();
     TryWrite();
   }

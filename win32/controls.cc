@@ -1,6 +1,6 @@
 #include "win32/controls.h"
 
-#include "io/console_windows.h"
+#include "text/utf16.h"
 
 namespace kwotomat::win32 {
 
@@ -47,6 +47,20 @@ HWND MakeControl(HWND parent, const wchar_t* window_class, DWORD style, int id, 
                            ::GetModuleHandleW(nullptr), nullptr);
 }
 
+void OrderForTab(std::span<const HWND> controls) {
+  for (std::size_t i = 1; i < controls.size(); ++i) {
+    bool later = false;
+    for (HWND next = ::GetWindow(controls[i - 1], GW_HWNDNEXT); next != nullptr && !later;
+         next = ::GetWindow(next, GW_HWNDNEXT)) {
+      later = next == controls[i];
+    }
+    if (!later) {
+      ::SetWindowPos(controls[i], controls[i - 1], 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
+}
+
 void Place(HWND control, const layout::Rect& place, UINT dpi, const layout::Rect& origin) {
   const int left = origin.left + place.left;
   const int top = origin.top + place.top;
@@ -58,7 +72,7 @@ void Place(HWND control, const layout::Rect& place, UINT dpi, const layout::Rect
 }
 
 void SetText(HWND window, std::string_view text) {
-  ::SetWindowTextW(window, io::WideFromUtf8(text).c_str());
+  ::SetWindowTextW(window, WideFromUtf8(text).c_str());
 }
 
 std::string Text(HWND window) {
@@ -67,7 +81,7 @@ std::string Text(HWND window) {
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   const int copied = ::GetWindowTextW(window, text.data(), length + 1);
   text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-  return io::Utf8FromWide(text);
+  return Utf8FromWide(text);
 }
 
 HFONT MakeWindowFont(UINT dpi, bool bold, int pixels) {
@@ -89,7 +103,7 @@ HFONT MakeWindowFont(UINT dpi, bool bold, int pixels) {
 }
 
 int TextWidth(HWND window, HFONT font, std::string_view text) {
-  const std::wstring wide = io::WideFromUtf8(text);
+  const std::wstring wide = WideFromUtf8(text);
   HDC dc = ::GetDC(window);
   const HGDIOBJ old = ::SelectObject(dc, font);
   RECT box{0, 0, 0, 0};

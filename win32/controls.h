@@ -3,6 +3,7 @@
 // screen, with its text in UTF-8, as a list of controls reads.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,11 @@ void ForgetOwner(HWND window);
 
 // A child control of `parent` with the given window class, style and id; not yet placed.
 HWND MakeControl(HWND parent, const wchar_t* window_class, DWORD style, int id, DWORD ex_style = 0);
+
+// Puts `controls` in this order among their parent's controls, which is the order Tab takes
+// them in: each right after the one before it, where it does not come later already, so that
+// the other controls keep their places.
+void OrderForTab(std::span<const HWND> controls);
 
 // Puts `control` at `place`, given in the coordinates of a box whose top-left corner is at
 // `origin` of the parent, at `dpi`.

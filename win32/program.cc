@@ -11,34 +11,16 @@
 #include <string_view>
 #include <vector>
 
-#include "io/console_windows.h"
-#include "kwotomat/version.h"
+#include "text/utf16.h"
 #include "win32/UForm.h"
 #include "win32/Uabout.h"
 #include "win32/instance.h"
+#include "window/command_line.h"
+#include "window/texts.h"
 
 namespace {
 
-constexpr std::string_view kHelp =
-    "Użycie: kwotomat [--user-config]\r\n"
-    "Okno, które zapisuje kwotę pieniędzy słownie, po polsku, i kopiuje ją do schowka.\r\n"
-    "\r\n"
-    "Ustawienia okna są w pliku kwotomat.ini w katalogu, w którym program uruchomiono.\r\n"
-    "\r\n"
-    "Opcje:\r\n"
-    "  --user-config  najpierw przechodzi do katalogu ustawień użytkownika,\r\n"
-    "                 %LOCALAPPDATA%\\kwotomat, i tworzy go, jeśli go brak\r\n"
-    "  -h, --help     wyświetla tę pomoc i kończy\r\n"
-    "  --version      wyświetla wersję i kończy\r\n"
-    "\r\n"
-    "Program działa w jednym egzemplarzu na użytkownika: ponowne uruchomienie\r\n"
-    "pokazuje okno, które już jest otwarte.\r\n";
-
-// A second start waits this long for the running program's window.
-constexpr int kShowWaitMs = 1500;
-constexpr int kExitUsage = 2;
-
-std::wstring Wide(std::string_view text) { return kwotomat::io::WideFromUtf8(text); }
+std::wstring Wide(std::string_view text) { return kwotomat::WideFromUtf8(text); }
 
 // Tells `text`: on standard output where the program was started with one (a console, a
 // pipe), else in a message box, since a window program has no console of its own.
@@ -49,7 +31,8 @@ void Tell(std::string_view text, UINT icon) {
       ::WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != 0) {
     return;
   }
-  ::MessageBoxW(nullptr, Wide(text).c_str(), L"Kwotomat", MB_OK | icon);
+  ::MessageBoxW(nullptr, Wide(text).c_str(), Wide(kwotomat::texts::kMessageTitle).c_str(),
+                MB_OK | icon);
 }
 
 // The folder %LOCALAPPDATA%\kwotomat, made if missing, becomes the current one, so that the
@@ -67,8 +50,9 @@ bool EnterUserConfigFolder() {
       ::SetCurrentDirectoryW(folder.c_str()) != 0) {
     return true;
   }
-  const std::wstring text = L"Nie można otworzyć katalogu ustawień\n" + folder;
-  ::MessageBoxW(nullptr, text.c_str(), L"Kwotomat", MB_OK | MB_ICONERROR);
+  const std::wstring text = Wide(kwotomat::texts::kCannotEnterSettingsFolder) + L"\n" + folder;
+  ::MessageBoxW(nullptr, text.c_str(), Wide(kwotomat::texts::kMessageTitle).c_str(),
+                MB_OK | MB_ICONERROR);
   return false;
 }
 
@@ -78,31 +62,27 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
                     int show_command) {
   int count = 0;
   LPWSTR* arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  bool user_config = false;
-  for (int i = 1; i < count; ++i) {
-    const std::wstring_view arg = arguments[i];
-    if (arg == L"-h" || arg == L"--help") {
-      Tell(kHelp, MB_ICONINFORMATION);
-      return 0;
-    }
-    if (arg == L"--version") {
-      Tell("kwotomat " + std::string(kwotomat::kVersion) + "\r\n", MB_ICONINFORMATION);
-      return 0;
-    }
-    if (arg == L"--user-config") {
-      user_config = true;
-    } else {
-      Tell("kwotomat: nieznana opcja „" + kwotomat::io::Utf8FromWide(arg) +
-               "”; kwotomat --help pokazuje opcje\r\n",
-           MB_ICONERROR);
-      return kExitUsage;
-    }
-  }
+  std::vector<std::string> args;
+  for (int i = 1; i < count; ++i) args.push_back(kwotomat::Utf8FromWide(arguments[i]));
   ::LocalFree(arguments);
+  const kwotomat::CommandLine command = kwotomat::ParseCommandLine(args);
+  switch (command.action) {
+    case kwotomat::CommandLine::Action::kTell:
+      Tell(command.text, MB_ICONINFORMATION);
+      return command.exit_code;
+    case kwotomat::CommandLine::Action::kRefuse:
+      Tell(command.text, MB_ICONERROR);
+      return command.exit_code;
+    case kwotomat::CommandLine::Action::kRun:
+      break;
+  }
 
   const kwotomat::win32::SingleInstance instance;
-  if (!instance.first()) return kwotomat::win32::PresentRunning(kShowWaitMs) ? 0 : 1;
-  if (user_config && !EnterUserConfigFolder()) return 1;
+  if (!instance.first()) {
+    return kwotomat::win32::PresentRunning(kwotomat::kShowWaitMs) ? kwotomat::kExitSuccess
+                                                                  : kwotomat::kExitFailure;
+  }
+  if (command.user_config && !EnterUserConfigFolder()) return kwotomat::kExitFailure;
 
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;

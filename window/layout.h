@@ -1,7 +1,10 @@
 // Where the controls of the two windows are: left, top, width and height in pixels at 96
-// dots per inch, each in its parent (a control inside a group box is placed in the box).
-// Every window toolkit places its controls from here and scales them to its screen.
+// dots per inch, each in its parent (a control inside a group box is placed in the box); and
+// the order Tab takes the main window's controls in. Every window toolkit places its
+// controls from here and scales them to its screen.
 #pragma once
+
+#include <array>
 
 namespace kwotomat::layout {
 
@@ -35,9 +38,24 @@ inline constexpr Rect kMClipboard = {-999, -999, 185, 89};
 inline constexpr Rect kBtnAbout = {402, 58, 89, 25};
 inline constexpr Rect kBtnExit = {402, 92, 89, 25};
 
+// The controls of the main window that take the focus.
+enum class Control { kAmount, kOk, kClipboardBox, kMinimizeBox, kBeepBox, kAbout, kExit };
+
+// The order Tab moves the focus in, and round again: the field, OK, the three options, then
+// the two buttons. A control that is disabled is passed over (OK while the field is empty);
+// the result box is out of the order.
+inline constexpr std::array<Control, 7> kTabOrder = {
+    Control::kAmount,  Control::kOk,    Control::kClipboardBox, Control::kMinimizeBox,
+    Control::kBeepBox, Control::kAbout, Control::kExit};
+
 // The design's font height and the buttons' glyphs, in pixels.
 inline constexpr int kFontPixels = 11;
 inline constexpr int kGlyphPixels = 16;
+
+// The option boxes' captions (see FitCaptions): the smallest font they may take, and the
+// room they leave inside the right edge of their group box's frame.
+inline constexpr int kSmallestCaptionPixels = 8;
+inline constexpr int kCaptionFrameRightPixels = 3;
 
 // The about window.
 inline constexpr int kAboutWidth = 426;

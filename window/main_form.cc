@@ -48,7 +48,8 @@ std::string ErrorReason(const std::exception& error) {
 
 }  // namespace
 
-MainForm::MainForm(MainView& view, ClipboardWatcher& watcher) : view_(view), watcher_(watcher) {}
+MainForm::MainForm(MainView& view, ClipboardWatcher& watcher, DesktopShell* shell)
+    : view_(view), watcher_(watcher), shell_(shell) {}
 
 MainForm::~MainForm() {
   if (!settings_freed_) FreeSettings();
@@ -56,7 +57,8 @@ MainForm::~MainForm() {
 
 void MainForm::FormCreate() {
   creating_ = true;
-  view_.SetTitles(MainCaption(), ApplicationTitle());
+  view_.SetCaption(MainCaption());
+  if (shell_ != nullptr) shell_->SetTaskBarTitle(ApplicationTitle());
   FormResize();
 
   bool loaded = false;
@@ -100,7 +102,7 @@ void MainForm::FormCreate() {
   view_.StopTimer(FormTimer::kConvert);
   if (view_.IsOn(Option::kClipboard)) view_.StartTimer(FormTimer::kConvert, kWatchIntervalMs);
 
-  ShowTrayState();
+  ShowTrayMenu();
 
   const bool was_empty = view_.AmountText().empty();
   view_.SetAmountText({});
@@ -111,7 +113,9 @@ void MainForm::FormCreate() {
   creating_ = false;
 }
 
-void MainForm::FormResize() { view_.FixClientSize(kClientWidth, kClientHeight); }
+void MainForm::FormResize() {
+  if (shell_ != nullptr) shell_->FixClientSize(kClientWidth, kClientHeight);
+}
 
 void MainForm::FormShow() {
   std::string header = Spaces(3);
@@ -126,8 +130,13 @@ void MainForm::FormClose() {
 
 void MainForm::eWordsChange() {
   if (!ticking_) tick_settled_ = false;
-  view_.SetOkEnabled(!TrimView(view_.AmountText()).empty());
+  ok_enabled_ = !TrimView(view_.AmountText()).empty();
+  view_.SetOkEnabled(ok_enabled_);
   view_.SetResultText({});
+}
+
+void MainForm::DefaultButtonPress() {
+  if (ok_enabled_) btnOKClick();
 }
 
 void MainForm::btnOKClick() {
@@ -181,7 +190,7 @@ bool MainForm::TickWouldChangeNothing() const {
 
 void MainForm::TimerMinimizeTimer() {
   view_.StopTimer(FormTimer::kMinimize);
-  view_.Minimize();
+  if (shell_ != nullptr) shell_->Minimize();
 }
 
 void MainForm::cbClipboardClick() {
@@ -194,7 +203,7 @@ void MainForm::cbClipboardClick() {
   } else {
     view_.StopTimer(FormTimer::kConvert);
   }
-  ShowTrayState();
+  ShowTrayMenu();
   SaveOptions();
 }
 
@@ -213,13 +222,40 @@ void MainForm::OptionClick(Option option) {
   }
 }
 
-void MainForm::TrayShowClick() { view_.Present(); }
+void MainForm::TrayItemClick(TrayItem item) {
+  const auto shown = [this, item] {
+    for (const TrayMenuItem& entry : tray_menu_) {
+      if (entry.item == item) return entry.checked;
+    }
+    return false;
+  };
+  switch (item) {
+    case TrayItem::kShow:
+      return TrayShowClick();
+    case TrayItem::kWatch:
+      TrayWatchClick(!shown());
+      break;
+    case TrayItem::kStartAtLogin:
+      TrayStartAtLoginClick(!shown());
+      break;
+    case TrayItem::kExit:
+      return TrayExitClick();
+  }
+  // A menu that turns its own check mark over shows what holds again, even where the pick
+  // changed nothing.
+  ShowTrayMenu();
+}
+
+void MainForm::TrayShowClick() {
+  if (shell_ != nullptr) shell_->Present();
+}
 
 void MainForm::TrayWatchClick(bool on) { view_.SetOn(Option::kClipboard, on); }
 
 void MainForm::TrayStartAtLoginClick(bool on) {
+  if (shell_ == nullptr) return;
   try {
-    view_.SetStartsAtLogin(on);
+    shell_->SetStartsAtLogin(on);
   } catch (const std::exception& error) {
     std::string text(texts::kCannotChangeAutostart);
     text += ".\n\n";
@@ -228,13 +264,15 @@ void MainForm::TrayStartAtLoginClick(bool on) {
     view_.ShowMessage(Message::kAutostartError, text);
   }
   // The menu says what the desktop keeps, whatever became of the change.
-  ShowTrayState();
+  ShowTrayMenu();
 }
 
 void MainForm::TrayExitClick() { btnExitClick(); }
 
-void MainForm::ShowTrayState() {
-  view_.ShowTrayState(view_.IsOn(Option::kClipboard), view_.StartsAtLogin());
+void MainForm::ShowTrayMenu() {
+  if (shell_ == nullptr) return;
+  tray_menu_ = TrayMenu(view_.IsOn(Option::kClipboard), shell_->StartsAtLogin());
+  shell_->ShowTrayMenu(tray_menu_);
 }
 
 void MainForm::btnAboutClick() { view_.ShowAbout(); }

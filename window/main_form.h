@@ -1,7 +1,8 @@
 // The main window's behaviour, for every window toolkit: the start sequence, the option
 // saves, the conversion on OK and the watcher's ticks, as the handlers of the window's
-// controls. A toolkit builds the controls as a MainView, runs the handlers below when its
-// controls report, and does whatever the view is asked; nothing here knows a toolkit.
+// controls, and the tray icon's menu. A toolkit builds the controls as a MainView (and, on a
+// desktop, the shell around them as a DesktopShell), runs the handlers below when its
+// controls report, and does whatever it is asked; nothing here knows a toolkit.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,8 @@
 #include <string_view>
 
 #include "window/clipboard_watcher.h"
+#include "window/desktop_shell.h"
+#include "window/tray_menu.h"
 
 namespace kwotomat {
 
@@ -32,12 +35,10 @@ class MainView {
  public:
   virtual ~MainView() = default;
 
-  // The window's caption and the task bar's title.
-  virtual void SetTitles(std::string_view caption, std::string_view task_bar) = 0;
+  // The window's caption.
+  virtual void SetCaption(std::string_view caption) = 0;
   // The header band's text.
   virtual void SetHeader(std::string_view text) = 0;
-  // Fixes the client area at this size; resizing does not change it.
-  virtual void FixClientSize(int width, int height) = 0;
   // The regional decimal separator of the user's locale, ',' or '.'.
   [[nodiscard]] virtual char DecimalSeparator() const = 0;
 
@@ -78,8 +79,6 @@ class MainView {
   virtual void ShowMessage(Message message, std::string_view text) = 0;
   // Runs `task` from the event loop, once the running handler has returned.
   virtual void Post(std::function<void()> task) = 0;
-  // Minimises the window to the task bar.
-  virtual void Minimize() = 0;
   // The two timers: each runs its handler (TimerConvertTimer, TimerMinimizeTimer) every
   // `interval_ms` from its start until it is stopped.
   virtual void StartTimer(FormTimer timer, int interval_ms) = 0;
@@ -88,23 +87,13 @@ class MainView {
   virtual void ShowAbout() = 0;
   // Closes the window, which runs FormClose and ends the program's loop.
   virtual void Close() = 0;
-  // Brings the window to the front, restored if it is minimised.
-  virtual void Present() = 0;
-
-  // The tray icon's menu, where the desktop has a tray (nothing happens where it has none):
-  // its "Obserwuj schowek" and "Uruchamiaj po zalogowaniu" items. Each item the user picks
-  // runs its handler (TrayShowClick...).
-  virtual void ShowTrayState(bool watching, bool starts_at_login) = 0;
-  // Whether the desktop starts the program when the user logs in, as the desktop keeps it;
-  // and the change of it, which throws std::system_error or std::filesystem's error,
-  // naming the file, where it cannot be made.
-  [[nodiscard]] virtual bool StartsAtLogin() const = 0;
-  virtual void SetStartsAtLogin(bool on) = 0;
 };
 
 class MainForm {
  public:
-  MainForm(MainView& view, ClipboardWatcher& watcher);
+  // `shell` may be null: without one the window has a size of its own and neither a task bar
+  // nor a tray, and what the handlers would ask of the shell is not done.
+  MainForm(MainView& view, ClipboardWatcher& watcher, DesktopShell* shell = nullptr);
   ~MainForm();
   MainForm(const MainForm&) = delete;
   MainForm& operator=(const MainForm&) = delete;
@@ -116,6 +105,10 @@ class MainForm {
   void FormResize();
   void FormClose();
   void btnOKClick();
+  // The window's default button pressed: by Enter that no control took for itself, wherever
+  // the focus is, or by a click on OK. Enter reaches the window whatever OK's state, and
+  // presses it only while it is enabled.
+  void DefaultButtonPress();
   void eWordsChange();
   // The user pastes into the field from `from` (Ctrl+V, Shift+Insert and the field's menu
   // from the clipboard, the middle button from the mouse selection). The text goes in
@@ -131,7 +124,10 @@ class MainForm {
   void btnExitClick();
   // Whichever of the three boxes was clicked.
   void OptionClick(Option option);
-  // The tray icon's menu: the window, the watcher (the first option, kept in step both
+  // The tray icon's menu (tray_menu.h): the item the user picked, whose check mark, if it
+  // has one, the user meant to turn over from what the menu showed.
+  void TrayItemClick(TrayItem item);
+  // Each item's handler: the window, the watcher (the first option, kept in step both
   // ways), start at login, the end.
   void TrayShowClick();
   void TrayWatchClick(bool on);
@@ -156,11 +152,16 @@ class MainForm {
   // The same for a reason already in words.
   void ReportSettingsProblem(std::string_view headline, std::string_view reason,
                              std::string_view consequence);
-  void ShowTrayState();
+  void ShowTrayMenu();
 
   MainView& view_;
   ClipboardWatcher& watcher_;
+  DesktopShell* shell_;
+  // What the tray menu shows, since the last ShowTrayMenu.
+  TrayMenuItems tray_menu_ = TrayMenu(false, false);
   std::string settings_path_;
+  // OK as the view shows it: as built, enabled.
+  bool ok_enabled_ = true;
   bool creating_ = false;
   bool restoring_ = false;
   bool start_error_shown_ = false;

@@ -20,6 +20,9 @@ inline constexpr std::string_view kAboutCaption = "&Autor";
 inline constexpr std::string_view kExitCaption = "&Wyjście";
 inline constexpr std::string_view kAboutTitle = "Autor";
 inline constexpr std::string_view kMessageTitle = "Kwotomat";
+// Followed by the folder, on a line of its own.
+inline constexpr std::string_view kCannotEnterSettingsFolder =
+    "Nie można otworzyć katalogu ustawień";
 
 // Names for screen readers where no caption gives one.
 inline constexpr std::string_view kWordsGroupName = "Kwota i słownie";
@@ -51,7 +54,8 @@ inline constexpr std::string_view kSettingsDamagedKept =
 inline constexpr std::string_view kCannotChangeAutostart =
     "Nie można zmienić uruchamiania programu po zalogowaniu";
 
-// The tray icon's menu.
+// The tray icon's tip and menu.
+inline constexpr std::string_view kTrayTip = "Kwotomat";
 inline constexpr std::string_view kTrayShow = "Pokaż okno";
 inline constexpr std::string_view kTrayWatch = "Obserwuj schowek";
 inline constexpr std::string_view kTrayStartAtLogin = "Uruchamiaj po zalogowaniu";

@@ -50,7 +50,7 @@
 #include "qt/UForm.h"
 #include "qt/clipboard/data_control_protocol.h"
 #include "qt/clipboard/desktop.h"
-#include "qt/qt_timer.h"
+#include "qt/timers.h"
 #include "tests/qt/fixture.h"
 #include "text/text.h"
 #include "window/clipboard_watcher.h"

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "qt/instance.h"
+#include "qt/instance_folder.h"
 
 Q_DECLARE_METATYPE(kwotomat::FolderFacts)
 Q_DECLARE_METATYPE(kwotomat::FolderFit)

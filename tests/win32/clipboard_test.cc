@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "io/console_windows.h"
 #include "io/windows.h"
+#include "text/utf16.h"
 #include "window/clipboard_content.h"
 
 namespace kwotomat::win32 {
@@ -152,7 +152,7 @@ TEST_F(Win32ClipboardTest, ContentMarkedForNoMonitoringReadsAsNoText) {
     CopyAsAnother(L"1234", {{c.format, c.value}});
     Pump(50);
     EXPECT_EQ(Read(++read), std::optional<std::string>(c.secret ? "" : "1234"))
-        << io::Utf8FromWide(c.format) << " = " << c.value;
+        << Utf8FromWide(c.format) << " = " << c.value;
   }
 }
 

@@ -10,9 +10,9 @@
 #include <sstream>
 #include <string>
 
-#include "io/console_windows.h"
 #include "io/windows.h"
 #include "tests/window/fakes.h"
+#include "text/utf16.h"
 #include "win32/UForm.h"
 #include "win32/Uabout.h"
 #include "win32/autostart.h"
@@ -60,7 +60,7 @@ bool Pump(int ms = 0) {
 std::string Name(HWND control) {
   wchar_t name[64] = {};
   ::GetClassNameW(control, name, 64);
-  return io::Utf8FromWide(name) + " \"" + Text(control) + "\"";
+  return Utf8FromWide(name) + " \"" + Text(control) + "\"";
 }
 
 class Win32FormTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -197,6 +198,8 @@ class FakeView : public MainView {
   void PressOk() {
     if (ok_enabled) form_->btnOKClick();
   }
+  // Enter where no control takes it, as the window gets it whatever OK's state.
+  void PressEnter() { form_->DefaultButtonPress(); }
   void Click(Option option) { SetOn(option, !IsOn(option)); }
   void FocusElsewhere() { focus_ = Focus::kElsewhere; }
   // A tick of the timer, if it runs.
@@ -215,12 +218,8 @@ class FakeView : public MainView {
   }
 
   // MainView.
-  void SetTitles(std::string_view caption_text, std::string_view task_bar_text) override {
-    caption = caption_text;
-    task_bar = task_bar_text;
-  }
+  void SetCaption(std::string_view text) override { caption = text; }
   void SetHeader(std::string_view text) override { header = text; }
-  void FixClientSize(int width, int height) override { client_size = {width, height}; }
   [[nodiscard]] char DecimalSeparator() const override { return separator; }
   [[nodiscard]] std::string AmountText() const override { return amount_; }
   void SetAmountText(std::string_view text) override {
@@ -254,7 +253,6 @@ class FakeView : public MainView {
     messages.emplace_back(message, std::string(text));
   }
   void Post(std::function<void()> task) override { posted_.push_back(std::move(task)); }
-  void Minimize() override { ++minimized; }
   void StartTimer(FormTimer timer, int interval_ms) override {
     timers[timer] = {true, interval_ms};
   }
@@ -264,18 +262,6 @@ class FakeView : public MainView {
     closed = true;
     form_->FormClose();
   }
-  void Present() override { ++presented; }
-  void ShowTrayState(bool watching, bool at_login) override {
-    tray_watching = watching;
-    tray_starts_at_login = at_login;
-  }
-  [[nodiscard]] bool StartsAtLogin() const override { return starts_at_login; }
-  void SetStartsAtLogin(bool on) override {
-    if (autostart_refused) {
-      throw std::system_error(std::make_error_code(std::errc::permission_denied), "autostart");
-    }
-    starts_at_login = on;
-  }
 
   struct TimerState {
     bool active = false;
@@ -283,9 +269,7 @@ class FakeView : public MainView {
   };
 
   std::string caption;
-  std::string task_bar;
   std::string header;
-  std::pair<int, int> client_size;
   char separator = ',';
   std::string result;
   int result_changes = 0;
@@ -294,16 +278,9 @@ class FakeView : public MainView {
   bool ok_enabled = true;
   int beeps = 0;
   std::vector<std::pair<Message, std::string>> messages;
-  int minimized = 0;
   std::map<FormTimer, TimerState> timers;
   int about_shown = 0;
   bool closed = false;
-  int presented = 0;
-  bool tray_watching = false;
-  bool tray_starts_at_login = false;
-  // What the desktop keeps, and whether it refuses a change.
-  bool starts_at_login = false;
-  bool autostart_refused = false;
 
  private:
   enum class Focus { kNone, kAmount, kElsewhere };
@@ -343,18 +320,54 @@ class FakeView : public MainView {
   std::vector<std::function<void()>> posted_;
 };
 
-// A window over the fakes, built as a toolkit builds it: the view, the watcher over its
-// transport, the form, then the form's start.
+// The desktop around the window: its size, the task bar, the tray and the start at login.
+class FakeShell : public DesktopShell {
+ public:
+  void SetTaskBarTitle(std::string_view title) override { task_bar = title; }
+  void FixClientSize(int width, int height) override { client_size = {width, height}; }
+  void Minimize() override { ++minimized; }
+  void Present() override { ++presented; }
+  void ShowTrayMenu(std::span<const TrayMenuItem> items) override {
+    tray_menu.assign(items.begin(), items.end());
+    for (const TrayMenuItem& item : items) {
+      if (item.item == TrayItem::kWatch) tray_watching = item.checked;
+      if (item.item == TrayItem::kStartAtLogin) tray_starts_at_login = item.checked;
+    }
+  }
+  [[nodiscard]] bool StartsAtLogin() const override { return starts_at_login; }
+  void SetStartsAtLogin(bool on) override {
+    if (autostart_refused) {
+      throw std::system_error(std::make_error_code(std::errc::permission_denied), "autostart");
+    }
+    starts_at_login = on;
+  }
+
+  std::string task_bar;
+  std::pair<int, int> client_size;
+  int minimized = 0;
+  int presented = 0;
+  // The tray menu last shown, and its two check marks.
+  std::vector<TrayMenuItem> tray_menu;
+  bool tray_watching = false;
+  bool tray_starts_at_login = false;
+  // What the desktop keeps, and whether it refuses a change.
+  bool starts_at_login = false;
+  bool autostart_refused = false;
+};
+
+// A window over the fakes, built as a toolkit builds it: the view and the shell, the watcher
+// over its transport, the form, then the form's start.
 struct FakeWindow {
   FakeWindow()
       : transport(new FakeTransport),
         watcher(std::unique_ptr<ClipboardTransport>(transport), clock.Factory(), kAmountMaxChars),
-        form(view, watcher) {
+        form(view, watcher, &shell) {
     view.Attach(&form);
   }
 
   FakeClock clock;
   FakeView view;
+  FakeShell shell;
   FakeTransport* transport;
   ClipboardWatcher watcher;
   MainForm form;

@@ -122,9 +122,9 @@ TEST_F(MainFormTest, StartWithoutSettingsFile) {
   EXPECT_EQ(view.ResultText(), "");
   EXPECT_FALSE(view.ok_enabled);
   EXPECT_EQ(view.caption, MainCaption());
-  EXPECT_EQ(view.task_bar, ApplicationTitle());
+  EXPECT_EQ(w.shell.task_bar, ApplicationTitle());
   EXPECT_EQ(view.header, "   Zamiana cyfr na słowa.");
-  EXPECT_EQ(view.client_size, std::make_pair(506, 318));
+  EXPECT_EQ(w.shell.client_size, std::make_pair(506, 318));
   EXPECT_TRUE(view.AmountFocusedAndSelected());
   EXPECT_EQ(w.form.SettingsPath(), test::Utf8(settings_));
   EXPECT_FALSE(w.watcher.watching());
@@ -291,6 +291,40 @@ TEST_F(MainFormTest, EditingEmptiesTheResultAndOkFollowsTheField) {
   EXPECT_FALSE(w.view.ok_enabled);
 }
 
+struct EnterCase {
+  const char* name;
+  std::string typed;
+  std::string result;
+  bool copied;
+};
+
+std::ostream& operator<<(std::ostream& out, const EnterCase& c) { return out << c.name; }
+
+class EnterTest : public MainFormTest, public ::testing::WithParamInterface<EnterCase> {};
+
+// Enter reaches the window whatever OK's state, and converts only while OK is enabled, that
+// is while the trimmed field is not empty.
+TEST_P(EnterTest, PressesOkOnlyWhileItIsEnabled) {
+  const EnterCase& c = GetParam();
+  FakeWindow& w = Start();
+  w.view.Type(c.typed);
+  w.view.FocusElsewhere();
+  w.view.PressEnter();
+  EXPECT_EQ(w.view.ResultText(), c.result);
+  EXPECT_EQ(w.transport->puts,
+            c.copied ? std::vector<std::string>{c.result + "\r\n"} : std::vector<std::string>{});
+  // A press selects the field and gives it the focus; no press leaves the focus alone.
+  EXPECT_EQ(w.view.AmountFocusedAndSelected(), !c.result.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, EnterTest,
+                         ::testing::Values(EnterCase{"empty", "", "", false},
+                                           EnterCase{"blanks_only", " \t ", "", false},
+                                           EnterCase{"amount", "5", "pięć złotych i zero groszy",
+                                                     true},
+                                           EnterCase{"no_amount", "abc", kPrompt, false}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(MainFormTest, OptionClicksSaveAllThree) {
   FakeWindow& w = Start();
   w.view.Click(Option::kMinimize);
@@ -453,7 +487,7 @@ TEST_F(MainFormTest, MinimisesOnceJustAfterTheStart) {
   EXPECT_EQ(w.view.timers[FormTimer::kMinimize].interval_ms, 33);
   w.view.Tick(FormTimer::kMinimize);
   w.view.Tick(FormTimer::kMinimize);
-  EXPECT_EQ(w.view.minimized, 1);
+  EXPECT_EQ(w.shell.minimized, 1);
   EXPECT_FALSE(w.view.timers[FormTimer::kMinimize].active);
 }
 
@@ -470,45 +504,102 @@ TEST_F(MainFormTest, ExitClosesAndReleasesTheSettings) {
 
 TEST_F(MainFormTest, TrayWatchItemAndTheOptionAgreeBothWays) {
   FakeWindow& w = Start();
-  EXPECT_FALSE(w.view.tray_watching);
+  EXPECT_FALSE(w.shell.tray_watching);
   w.form.TrayWatchClick(true);
   EXPECT_TRUE(w.view.IsOn(Option::kClipboard));
   EXPECT_TRUE(w.watcher.watching());
   EXPECT_EQ(ReadSettings(), Options(true, false, false));
-  EXPECT_TRUE(w.view.tray_watching);
+  EXPECT_TRUE(w.shell.tray_watching);
   w.view.Click(Option::kClipboard);
-  EXPECT_FALSE(w.view.tray_watching);
+  EXPECT_FALSE(w.shell.tray_watching);
   EXPECT_FALSE(w.view.timers[FormTimer::kConvert].active);
   w.form.TrayShowClick();
-  EXPECT_EQ(w.view.presented, 1);
+  EXPECT_EQ(w.shell.presented, 1);
   w.form.TrayExitClick();
   EXPECT_TRUE(w.view.closed);
 }
 
 TEST_F(MainFormTest, TrayStartAtLoginFollowsWhatTheDesktopKeeps) {
   FakeWindow& w = Create();
-  EXPECT_FALSE(w.view.tray_starts_at_login);
+  EXPECT_FALSE(w.shell.tray_starts_at_login);
   w.form.TrayStartAtLoginClick(true);
-  EXPECT_TRUE(w.view.starts_at_login);
-  EXPECT_TRUE(w.view.tray_starts_at_login);
+  EXPECT_TRUE(w.shell.starts_at_login);
+  EXPECT_TRUE(w.shell.tray_starts_at_login);
   w.form.TrayStartAtLoginClick(false);
-  EXPECT_FALSE(w.view.tray_starts_at_login);
+  EXPECT_FALSE(w.shell.tray_starts_at_login);
   // A change the desktop refuses is told, and the menu shows what holds.
-  w.view.autostart_refused = true;
+  w.shell.autostart_refused = true;
   w.form.TrayStartAtLoginClick(true);
-  EXPECT_FALSE(w.view.tray_starts_at_login);
+  EXPECT_FALSE(w.shell.tray_starts_at_login);
   ASSERT_EQ(w.view.messages.size(), 1U);
   EXPECT_EQ(w.view.messages[0].first, Message::kAutostartError);
   EXPECT_NE(w.view.messages[0].second.find("po zalogowaniu"), std::string::npos);
 }
 
+// A pick turns over the check mark the menu showed, and the menu then shows what holds.
+TEST_F(MainFormTest, TrayMenuItemsDoWhatTheirHandlersDo) {
+  FakeWindow& w = Start();
+  ASSERT_EQ(w.shell.tray_menu.size(), 4U);
+  w.form.TrayItemClick(TrayItem::kWatch);
+  EXPECT_TRUE(w.view.IsOn(Option::kClipboard));
+  EXPECT_TRUE(w.shell.tray_watching);
+  w.form.TrayItemClick(TrayItem::kWatch);
+  EXPECT_FALSE(w.view.IsOn(Option::kClipboard));
+  EXPECT_FALSE(w.shell.tray_watching);
+  EXPECT_EQ(ReadSettings(), Options(false, false, false));
+
+  w.form.TrayItemClick(TrayItem::kStartAtLogin);
+  EXPECT_TRUE(w.shell.starts_at_login);
+  EXPECT_TRUE(w.shell.tray_starts_at_login);
+  // Changed elsewhere meanwhile: the pick is of what the menu showed, and it shows the truth.
+  w.shell.starts_at_login = false;
+  w.form.TrayItemClick(TrayItem::kStartAtLogin);
+  EXPECT_FALSE(w.shell.starts_at_login);
+  EXPECT_FALSE(w.shell.tray_starts_at_login);
+
+  w.form.TrayItemClick(TrayItem::kShow);
+  EXPECT_EQ(w.shell.presented, 1);
+  EXPECT_FALSE(w.view.closed);
+  w.form.TrayItemClick(TrayItem::kExit);
+  EXPECT_TRUE(w.view.closed);
+  EXPECT_TRUE(w.view.messages.empty());
+}
+
+// A front-end without a desktop shell (no size of its own to fix, no task bar, no tray):
+// the start, the minimise option's tick and the tray's handlers ask nothing of one.
+TEST_F(MainFormTest, WorksWithoutADesktopShell) {
+  WriteSettings(Options(false, true, false));
+  test::FakeClock clock;
+  test::FakeView view;
+  auto* transport = new test::FakeTransport;
+  ClipboardWatcher watcher(std::unique_ptr<ClipboardTransport>(transport), clock.Factory(),
+                           kAmountMaxChars);
+  MainForm form(view, watcher);
+  view.Attach(&form);
+  form.FormCreate();
+  form.FormShow();
+  EXPECT_TRUE(view.IsOn(Option::kMinimize));
+  view.Tick(FormTimer::kMinimize);
+  EXPECT_FALSE(view.timers[FormTimer::kMinimize].active);
+  form.TrayItemClick(TrayItem::kShow);
+  form.TrayItemClick(TrayItem::kStartAtLogin);
+  form.TrayItemClick(TrayItem::kWatch);
+  EXPECT_TRUE(view.IsOn(Option::kClipboard));
+  view.Type("5");
+  view.PressEnter();
+  EXPECT_EQ(transport->puts, std::vector<std::string>{"pięć złotych i zero groszy\r\n"});
+  EXPECT_TRUE(view.messages.empty());
+  form.TrayItemClick(TrayItem::kExit);
+  EXPECT_TRUE(view.closed);
+}
+
 TEST_F(MainFormTest, TrayShowsTheRestoredStateAtStart) {
   WriteSettings(Options(true, false, false));
   window_ = std::make_unique<FakeWindow>();
-  window_->view.starts_at_login = true;
+  window_->shell.starts_at_login = true;
   window_->form.FormCreate();
-  EXPECT_TRUE(window_->view.tray_watching);
-  EXPECT_TRUE(window_->view.tray_starts_at_login);
+  EXPECT_TRUE(window_->shell.tray_watching);
+  EXPECT_TRUE(window_->shell.tray_starts_at_login);
 }
 
 // The watcher's ticks.

@@ -1,4 +1,4 @@
-#include "qt/qt_timer.h"
+#include "qt/timers.h"
 
 #include <QTimer>
 #include <utility>
