@@ -1,6 +1,7 @@
 // The clipboard watcher: when the clipboard is read, what of it is kept for the amount
 // field, and how our own words go onto it. The desktop's clipboard is reached through a
-// transport, which only moves bytes; every rule of watching is here:
+// transport, which only moves bytes and tells what only the desktop knows (whether another
+// program copied since a read began); every rule of watching is here:
 // - while watching, each change by another program is read once, a burst of changes in
 //   quick succession once for all of them, and never on a tick: a read is a round trip to
 //   the program that owns the clipboard, which can take long for a large text or forever
@@ -69,8 +70,8 @@ class ClipboardTransport {
 
   // Reads the current content of `from` through a ContentRead, then reports it under
   // `read`, the watcher's number for it. Starting a read drops the one before. Where the
-  // transport has no mouse selection, a read of it reports an empty content. A read goes
-  // on until it is done or cancelled, whatever changes meanwhile.
+  // transport has no mouse selection, a read of it reports an empty content. A change
+  // meanwhile does not end a read: the watcher cancels what it no longer wants.
   virtual void StartRead(int read, Selection from) = 0;
   // Drops the read in flight, if any: nothing more is reported of it.
   virtual void CancelRead() = 0;

@@ -749,7 +749,7 @@ void Worker::OnOwnerChange(const xcb_xfixes_selection_notify_event_t* event) {
     held_change_time_ = std::max(held_change_time_, event->selection_timestamp);
     return;
   }
-  // Whatever is in flight reads an older content; the window asks again.
+  // The watcher, told, drops what it is reading of an older content, and reads again.
   PostChange();
 }
 
