@@ -786,8 +786,9 @@ bool Worker::Answer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t targ
   }
   if (target == atoms_.timestamp) return put(XCB_ATOM_INTEGER, 32, &owned_since_, 1);
   for (const Served& served : served_) {
-    if (served.target == target)
+    if (served.target == target) {
       return put(served.type, 8, served.bytes.data(), served.bytes.size());
+    }
   }
   return false;
 }
