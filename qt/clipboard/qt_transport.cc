@@ -42,8 +42,8 @@ void QtTransport::StartRead(int read_number, Selection from) {
 }
 
 void QtTransport::Put(const std::string& text, std::optional<ClipboardMark> unless_copied_since) {
-  // Qt tells of a copy only from its event loop, and of every one it sees: it knows of no
-  // copy that it has not told of.
+  // Qt's change notice is all it tells of other programs' copies: the words are abandoned
+  // where one has come since the read began.
   if (unless_copied_since && *unless_copied_since != changes_) return;
   auto* data = new QMimeData;
   for (const std::string_view format : OfferedFormats(text)) {
