@@ -124,11 +124,12 @@ class Win32Transport final : public ClipboardTransport {
   Win32Transport(const Win32Transport&) = delete;
   Win32Transport& operator=(const Win32Transport&) = delete;
 
-  // Windows has no mouse selection: a read of it finds nothing.
+  // Windows has no mouse selection: a read of it finds nothing. The mark of a read is the
+  // clipboard's sequence number while it was read.
   void StartRead(int read, Selection from) override {
     if (from == Selection::kPrimary) {
       if (listener() != nullptr)
-        listener()->ReadFinished(read, ContentRead(std::vector<std::string>{}));
+        listener()->ReadFinished(read, ContentRead(std::vector<std::string>{}), 0);
       return;
     }
     reading_ = read;
@@ -140,11 +141,14 @@ class Win32Transport final : public ClipboardTransport {
     read_retry_->Stop();
   }
 
-  void Put(const std::string& text, int replacing) override {
-    // Words of a read's content are written only over that content, the sequence number
-    // tells; a newer copy's notice comes, or came, as for any copy.
-    if (replacing != 0 && replacing != delivered_read_) return;
-    replacing_ = replacing != 0 ? std::optional<DWORD>(delivered_sequence_) : std::nullopt;
+  // Windows has one text format of its own, CF_UNICODETEXT, which carries whatever the
+  // UTF-8 formats of OfferedFormats do; the system makes its code-page formats (CF_TEXT,
+  // CF_OEMTEXT) from it, so ISO 8859-1 needs none of ours.
+  void Put(const std::string& text, std::optional<ClipboardMark> unless_copied_since) override {
+    // A newer copy's notice comes, or came, as for any copy.
+    unless_changed_from_ = unless_copied_since
+                               ? std::optional<DWORD>(static_cast<DWORD>(*unless_copied_since))
+                               : std::nullopt;
     unwritten_ = WideFromUtf8(text);
     write_started_ = ::GetTickCount64();
     TryWrite();
@@ -201,9 +205,9 @@ class Win32Transport final : public ClipboardTransport {
       return;
     }
     reading_ = 0;
-    delivered_read_ = fetched->read;
-    delivered_sequence_ = fetched->sequence;
-    if (listener() != nullptr) listener()->ReadFinished(fetched->read, *fetched->content);
+    if (listener() != nullptr) {
+      listener()->ReadFinished(fetched->read, *fetched->content, fetched->sequence);
+    }
   }
 
   void TryWrite() {
@@ -217,7 +221,8 @@ class Win32Transport final : public ClipboardTransport {
       }
       return;
     }
-    if (replacing_ && ::GetClipboardSequenceNumber() != *replacing_) {
+    // Words of a read's content go only over that content, the sequence number tells.
+    if (unless_changed_from_ && ::GetClipboardSequenceNumber() != *unless_changed_from_) {
       ::CloseClipboard();
       unwritten_.reset();
       return;
@@ -248,12 +253,9 @@ class Win32Transport final : public ClipboardTransport {
   // The sequence number of our last write.
   std::optional<DWORD> own_;
   int reading_ = 0;
-  // The last read reported, and the sequence number of the content it read.
-  int delivered_read_ = 0;
-  DWORD delivered_sequence_ = 0;
   std::optional<std::wstring> unwritten_;
   // The sequence number the clipboard must still have for the unwritten words to go.
-  std::optional<DWORD> replacing_;
+  std::optional<DWORD> unless_changed_from_;
   ULONGLONG write_started_ = 0;
   std::unique_ptr<Timer> read_retry_;
   std::unique_ptr<Timer> write_retry_;

@@ -24,6 +24,23 @@ bool IsSecretHint(std::string_view format, std::string_view value) {
   return IsSecretHint(value);
 }
 
+std::vector<std::string_view> OfferedFormats(std::string_view words) {
+  const bool latin1 = Utf8ToLatin1(words).has_value();
+  std::vector<std::string_view> formats;
+  for (const std::string_view format : kTextFormats) {
+    if (format != kLatin1Format || latin1) formats.push_back(format);
+  }
+  return formats;
+}
+
+std::optional<std::string> OfferedBytes(std::string_view words, std::string_view format) {
+  if (format == kLatin1Format) return Utf8ToLatin1(words);
+  if (std::find(kTextFormats.begin(), kTextFormats.end(), format) == kTextFormats.end()) {
+    return std::nullopt;
+  }
+  return std::string(words);
+}
+
 std::string_view FirstLine(std::string_view text) {
   return text.substr(0, text.find_first_of("\r\n"));
 }

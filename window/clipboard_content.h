@@ -1,11 +1,13 @@
 // What the watcher takes from a clipboard content: which of the formats another program
 // offers are read, in which order; which marks make a content secret; how the bytes of a
-// read become text. Every clipboard transport fetches through these rules, so a copy reads
-// alike on every desktop.
+// read become text; and which formats our own words are offered in. Every clipboard
+// transport reads and writes through these rules, so a copy reads alike, and our words are
+// offered alike, on every desktop.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,11 +28,20 @@ inline constexpr std::string_view kWindowsViewerIgnoreFormat = "Clipboard Viewer
 inline constexpr std::string_view kWindowsHistoryHintFormat = "CanIncludeInClipboardHistory";
 
 // The text formats read, best first, under their names on Wayland and X11 and in Qt.
-// "STRING" is ISO 8859-1; the others are UTF-8. Our own words are offered in all of them
-// that can carry them.
+// "STRING" is ISO 8859-1; the others are UTF-8.
 inline constexpr std::array<std::string_view, 5> kTextFormats = {
     "text/plain;charset=utf-8", "UTF8_STRING", "text/plain", "TEXT", "STRING"};
 inline constexpr std::string_view kLatin1Format = "STRING";
+
+// The formats our own words (UTF-8) are offered in, best first: each of kTextFormats that
+// can carry them, that is the UTF-8 ones always, and kLatin1Format only where ISO 8859-1
+// has every character of `words`.
+[[nodiscard]] std::vector<std::string_view> OfferedFormats(std::string_view words);
+// What a program that asks for `format` gets of `words`: ISO 8859-1 for kLatin1Format, the
+// words as they are for the other formats OfferedFormats(words) names; nothing for a format
+// it does not name.
+[[nodiscard]] std::optional<std::string> OfferedBytes(std::string_view words,
+                                                      std::string_view format);
 
 // True when the format's name alone marks the content secret.
 [[nodiscard]] bool IsSecretFormat(std::string_view format);

@@ -60,16 +60,16 @@ void ClipboardWatcher::Paste(Selection from, std::function<void(const std::strin
 
 void ClipboardWatcher::Write(const std::string& text) {
   Own(text);
-  transport_->Put(text, 0);
+  transport_->Put(text, std::nullopt);
 }
 
 bool ClipboardWatcher::WriteOver(const std::string& text) {
   // Words of a content older than the one the clipboard is known to hold, or of our own
   // words, would replace something they were not made of.
-  const int replacing = known_ ? kept_read_ : 0;
-  if (replacing == 0) return false;
+  if (!known_ || !kept_mark_) return false;
+  const ClipboardMark began = *kept_mark_;
   Own(text);
-  transport_->Put(text, replacing);
+  transport_->Put(text, began);
   return true;
 }
 
@@ -81,14 +81,14 @@ void ClipboardWatcher::Own(const std::string& text) {
   own_ = text;
   known_ = true;
   pending_ = false;
-  kept_read_ = 0;
+  kept_mark_.reset();
   Keep(text);
 }
 
 void ClipboardWatcher::ForeignChange() {
   own_.reset();
   known_ = false;
-  kept_read_ = 0;
+  kept_mark_.reset();
   // Whatever is in flight reads an older content; the mouse selection is another matter.
   if (reading_ != 0 && reading_from_ == Selection::kClipboard) DropRead();
   if (watching_) {
@@ -115,7 +115,7 @@ void ClipboardWatcher::Read(Selection from) {
   transport_->StartRead(reading_, from);
 }
 
-void ClipboardWatcher::ReadFinished(int read, const ContentRead& content) {
+void ClipboardWatcher::ReadFinished(int read, const ContentRead& content, ClipboardMark began) {
   // An answer to a read dropped since comes late, and tells of an older content.
   if (read == 0 || read != reading_) return;
   reading_ = 0;
@@ -128,7 +128,7 @@ void ClipboardWatcher::ReadFinished(int read, const ContentRead& content) {
   }
   known_ = true;
   pending_ = false;
-  kept_read_ = read;
+  kept_mark_ = began;
   Keep(content.Text());
   if (paste_from_ == Selection::kClipboard) Deliver(kept_);
 }

@@ -1,6 +1,7 @@
 // The clipboard watcher: when the clipboard is read, what of it is kept for the amount
 // field, and how our own words go onto it. The desktop's clipboard is reached through a
-// transport, which only moves bytes; every rule of watching is here:
+// transport, which only moves bytes and tells what only the desktop knows (whether another
+// program copied since a read began); every rule of watching is here:
 // - while watching, each change by another program is read once, a burst of changes in
 //   quick succession once for all of them, and never on a tick: a read is a round trip to
 //   the program that owns the clipboard, which can take long for a large text or forever
@@ -9,14 +10,18 @@
 // - our own words are known without a read, and never read back;
 // - a read that gets no answer within kReadTimeoutMs of its start is given up and leaves
 //   no trace, whatever the owner sends meanwhile;
-// - our words made of a copy never replace a newer copy: the write is abandoned when
-//   another program copied after the read of the one converted began;
+// - our words made of a copy never replace a newer copy: they are written only over the
+//   content of the last clipboard read taken, while no change has been told since, and
+//   with that read's mark, so that the transport abandons them where another program
+//   copied after the read began even though its notice has not come yet;
+// - a change drops the read of the clipboard in flight, which reads an older content;
 // - a paste by the user never waits on the window's thread: it gets what is known at
 //   once, or what the owner gives within kPasteWaitMs, or nothing;
 // - while not watching, nothing is read but for a paste.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +43,12 @@ inline constexpr int kPasteWaitMs = 500;
 // button pastes on X11 and Wayland desktops.
 enum class Selection { kClipboard, kPrimary };
 
+// Where the clipboard stood when a read began, in the desktop's own terms (the X server's
+// time of the last change, the compositor's count of changes, the clipboard's sequence
+// number): what the transport needs to tell, later, whether another program copied since.
+// The watcher only keeps it and gives it back.
+using ClipboardMark = std::uint64_t;
+
 // The desktop's clipboard, as the watcher needs it. Every call and every report happens on
 // the thread of the window's event loop; a transport never blocks it waiting for another
 // program.
@@ -48,9 +59,9 @@ class ClipboardTransport {
     virtual ~Listener() = default;
     // Another program changed the clipboard. Our own Put is never reported.
     virtual void ForeignChange() = 0;
-    // The read that StartRead(read) started is done; it may be reported from inside
-    // StartRead.
-    virtual void ReadFinished(int read, const ContentRead& content) = 0;
+    // The read that StartRead(read) started is done, and `began` is where the clipboard
+    // stood when it began; it may be reported from inside StartRead.
+    virtual void ReadFinished(int read, const ContentRead& content, ClipboardMark began) = 0;
   };
 
   virtual ~ClipboardTransport() = default;
@@ -59,19 +70,20 @@ class ClipboardTransport {
 
   // Reads the current content of `from` through a ContentRead, then reports it under
   // `read`, the watcher's number for it. Starting a read drops the one before. Where the
-  // transport has no mouse selection, a read of it reports an empty content.
+  // transport has no mouse selection, a read of it reports an empty content. A change
+  // meanwhile does not end a read: the watcher cancels what it no longer wants.
   virtual void StartRead(int read, Selection from) = 0;
   // Drops the read in flight, if any: nothing more is reported of it.
   virtual void CancelRead() = 0;
   // Makes `text` (UTF-8) the clipboard's content, owned by this program until another
-  // program copies, offered in every text format that can carry it. A failure that leaves
-  // the text off the clipboard is told on standard error.
+  // program copies, offered in the formats OfferedFormats(text) names, as far as the
+  // desktop has them. A failure that leaves the text off the clipboard is told on standard
+  // error.
   //
-  // Where `replacing` is the number of the clipboard read `text` was made of (not 0), the
-  // write is abandoned, silently, if another program copied after that read began, or if
-  // it was not the last read reported: the newer copy stays, and is reported as a change
-  // unless it was already.
-  virtual void Put(const std::string& text, int replacing) = 0;
+  // With `unless_copied_since`, the mark a clipboard read reported, the write is
+  // abandoned, silently, where the desktop tells that another program copied after that
+  // read began: the newer copy stays, and is reported as a change unless it was already.
+  virtual void Put(const std::string& text, std::optional<ClipboardMark> unless_copied_since) = 0;
 
   // True where the desktop tells this program about copies only while one of its windows
   // is active.
@@ -118,9 +130,10 @@ class ClipboardWatcher : private ClipboardTransport::Listener {
   // Puts words the user asked for on the clipboard, whatever it holds; what PasteText
   // gives follows without a read.
   void Write(const std::string& text);
-  // Puts the words made of PasteText, unless another program copied since it was read
-  // (see ClipboardTransport::Put); false where the watcher already knows of a newer
-  // content, or of none, and writes nothing.
+  // Puts the words made of PasteText over the content it was read from, unless another
+  // program copied since that read began (see ClipboardTransport::Put); false where
+  // PasteText is not of the last clipboard read taken (a change was told since, or it is
+  // our own words), and nothing is written.
   bool WriteOver(const std::string& text);
 
   // Reads started so far, and reads given up.
@@ -131,7 +144,7 @@ class ClipboardWatcher : private ClipboardTransport::Listener {
 
  private:
   void ForeignChange() override;
-  void ReadFinished(int read, const ContentRead& content) override;
+  void ReadFinished(int read, const ContentRead& content, ClipboardMark began) override;
   // The watcher's own read of the clipboard, when one is due and none is on its way.
   void StartRead();
   void Read(Selection from);
@@ -157,9 +170,9 @@ class ClipboardWatcher : private ClipboardTransport::Listener {
   // The number of the read in flight, and what it reads; 0 when none is.
   int reading_ = 0;
   Selection reading_from_ = Selection::kClipboard;
-  // The clipboard read that PasteText comes from; 0 when it is ours or not read since the
-  // clipboard last changed.
-  int kept_read_ = 0;
+  // The mark of the clipboard read that PasteText comes from, the last one taken; none
+  // when PasteText is ours or not read since the clipboard last changed.
+  std::optional<ClipboardMark> kept_mark_;
   bool pending_ = false;
   std::string kept_;
   int revision_ = 0;

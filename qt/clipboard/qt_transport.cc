@@ -3,7 +3,12 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QStringList>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "window/clipboard_content.h"
 
 namespace kwotomat {
 
@@ -14,7 +19,6 @@ QtTransport::QtTransport(QObject* parent)
 
 void QtTransport::StartRead(int read_number, Selection from) {
   const bool primary = from == Selection::kPrimary;
-  if (!primary) read_ = read_number;
   const QMimeData* data =
       primary && !clipboard_->supportsSelection()
           ? nullptr
@@ -34,16 +38,23 @@ void QtTransport::StartRead(int read_number, Selection from) {
       read.Refuse();
     }
   }
-  if (listener() != nullptr) listener()->ReadFinished(read_number, read);
+  if (listener() != nullptr) listener()->ReadFinished(read_number, read, changes_);
 }
 
-void QtTransport::Put(const std::string& text, int replacing) {
-  // Qt tells of a change from its event loop: one told since the read came first.
-  if (replacing != 0 && replacing != read_) return;
-  read_ = 0;
-  // Qt tells of our own setText at once, from inside it.
+void QtTransport::Put(const std::string& text, std::optional<ClipboardMark> unless_copied_since) {
+  // Qt's change notice is all it tells of other programs' copies: the words are abandoned
+  // where one has come since the read began.
+  if (unless_copied_since && *unless_copied_since != changes_) return;
+  auto* data = new QMimeData;
+  for (const std::string_view format : OfferedFormats(text)) {
+    const std::optional<std::string> bytes = OfferedBytes(text, format);
+    if (!bytes) continue;
+    data->setData(QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size())),
+                  QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
+  }
+  // Qt tells of our own change at once, from inside setMimeData, which takes the data.
   writing_ = true;
-  clipboard_->setText(QString::fromStdString(text));
+  clipboard_->setMimeData(data);
   writing_ = false;
 }
 
@@ -52,9 +63,9 @@ bool QtTransport::FocusOnly() const {
 }
 
 void QtTransport::DataChanged() {
-  if (writing_ || listener() == nullptr) return;
-  read_ = 0;
-  listener()->ForeignChange();
+  if (writing_) return;
+  ++changes_;
+  if (listener() != nullptr) listener()->ForeignChange();
 }
 
 }  // namespace kwotomat

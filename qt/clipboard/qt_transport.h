@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QObject>
+#include <optional>
 #include <string>
 
 #include "window/clipboard_watcher.h"
@@ -17,10 +18,13 @@ class QtTransport : public QObject, public ClipboardTransport {
  public:
   explicit QtTransport(QObject* parent = nullptr);
 
-  // Qt hands over the content at once; the read is over when this returns.
+  // Qt hands over the content at once; the read is over when this returns. Its mark is
+  // the number of changes Qt has told of so far.
   void StartRead(int read, Selection from) override;
   void CancelRead() override {}
-  void Put(const std::string& text, int replacing) override;
+  // Our words go to Qt in each format of OfferedFormats under its own name; Qt's platform
+  // offers them to other programs as its desktop names them.
+  void Put(const std::string& text, std::optional<ClipboardMark> unless_copied_since) override;
   [[nodiscard]] bool FocusOnly() const override;
   [[nodiscard]] std::string Name() const override { return "qt"; }
 
@@ -29,8 +33,8 @@ class QtTransport : public QObject, public ClipboardTransport {
 
   QClipboard* clipboard_;
   bool writing_ = false;
-  // The last clipboard read, while no change has come since.
-  int read_ = 0;
+  // Other programs' changes Qt has told of.
+  ClipboardMark changes_ = 0;
 };
 
 }  // namespace kwotomat

@@ -114,17 +114,17 @@ class Sender : public QObject {
   QTimer give_up_;
 };
 
-// What another program offers, as the compositor describes it.
+// What another program offers, as the compositor describes it. Shared between the
+// selection it is and a read that fetches from it, and destroyed with the last of them.
 struct Offer {
+  explicit Offer(wl_proxy* offer) : proxy(offer) {}
+  Offer(const Offer&) = delete;
+  Offer& operator=(const Offer&) = delete;
+  ~Offer() { dc::Destroy(proxy, dc::kOfferDestroy); }
+
   wl_proxy* proxy;
   std::vector<std::string> formats;
 };
-
-void DestroyOffer(std::unique_ptr<Offer>& offer) {
-  if (!offer) return;
-  dc::Destroy(offer->proxy, dc::kOfferDestroy);
-  offer.reset();
-}
 
 class WaylandTransport final : public QObject, public ClipboardTransport {
  public:
@@ -137,9 +137,11 @@ class WaylandTransport final : public QObject, public ClipboardTransport {
   // the compositor has either missing.
   bool Bind();
 
+  // The mark of a read is the count of the clipboard's changes the compositor had named
+  // when it began.
   void StartRead(int read, kwotomat::Selection from) override;
   void CancelRead() override { DropRead(); }
-  void Put(const std::string& text, int replacing) override;
+  void Put(const std::string& text, std::optional<ClipboardMark> unless_copied_since) override;
   [[nodiscard]] std::string Name() const override { return "wayland"; }
 
  private:
@@ -165,7 +167,7 @@ class WaylandTransport final : public QObject, public ClipboardTransport {
   static constexpr wl_callback_listener kCheckListener = {CheckDone};
 
   [[nodiscard]] uint32_t version() const { return wl_proxy_get_version(manager_); }
-  std::unique_ptr<Offer> TakeIntroduced(wl_proxy* proxy);
+  std::shared_ptr<Offer> TakeIntroduced(wl_proxy* proxy);
   void Service();
   // Reads and handles the events the socket holds; false when the connection is lost.
   bool ReadEvents();
@@ -173,7 +175,7 @@ class WaylandTransport final : public QObject, public ClipboardTransport {
   void Flush(const char* line = kLostLine);
   void Lose(const char* line);
   void ForeignChange();
-  // Sets our words as the selection.
+  // Sets our words as the selection, in the formats OfferedFormats names.
   void Place(const std::string& text);
   void PlaceChecked();
   void DropCheck();
@@ -194,7 +196,7 @@ class WaylandTransport final : public QObject, public ClipboardTransport {
   // The round trip that tells whether anyone copied before words of a copy are set.
   wl_callback* check_ = nullptr;
   std::string check_text_;
-  unsigned check_serial_ = 0;
+  ClipboardMark check_serial_ = 0;
   // The round trip has returned with no change named; the words go once the events that
   // came with its answer, and any that came since, have been handled.
   bool check_passed_ = false;
@@ -210,22 +212,22 @@ class WaylandTransport final : public QObject, public ClipboardTransport {
   bool lost_ = false;
 
   // Offers the compositor has introduced but not yet named as the selection.
-  std::vector<std::unique_ptr<Offer>> introduced_;
+  std::vector<std::shared_ptr<Offer>> introduced_;
   // The clipboard's content, null when empty; and the mouse selection's.
-  std::unique_ptr<Offer> selection_;
-  std::unique_ptr<Offer> primary_;
+  std::shared_ptr<Offer> selection_;
+  std::shared_ptr<Offer> primary_;
   // Grows with each change of the clipboard the compositor names.
-  unsigned selection_serial_ = 0;
-  QByteArray own_bytes_;
+  ClipboardMark selection_serial_ = 0;
+  // Our words, as they came.
+  std::string own_text_;
 
-  // The read in flight, if any, its number, and what its current fetch has received.
+  // The read in flight, if any, its number, the offer it fetches from, and what its
+  // current fetch has received.
   std::optional<ContentRead> read_;
   int read_number_ = 0;
   kwotomat::Selection read_from_ = kwotomat::Selection::kClipboard;
-  unsigned read_serial_ = 0;
-  // The last clipboard read reported, and the clipboard's serial when it began.
-  int delivered_read_ = 0;
-  unsigned delivered_serial_ = 0;
+  std::shared_ptr<Offer> read_offer_;
+  ClipboardMark read_serial_ = 0;
   int read_fd_ = -1;
   QSocketNotifier* read_notifier_ = nullptr;
   std::string received_;
@@ -235,9 +237,9 @@ WaylandTransport::~WaylandTransport() {
   DropRead();
   delete display_notifier_;
   delete flush_notifier_;
-  for (auto& offer : introduced_) DestroyOffer(offer);
-  DestroyOffer(selection_);
-  DestroyOffer(primary_);
+  introduced_.clear();
+  selection_.reset();
+  primary_.reset();
   if (sync_ != nullptr) wl_callback_destroy(sync_);
   DropCheck();
   dc::Destroy(source_, dc::kSourceDestroy);
@@ -302,7 +304,7 @@ void WaylandTransport::GlobalRemove(void* /*data*/, wl_registry* /*registry*/, u
 
 void WaylandTransport::DataOffer(void* data, wl_proxy* /*device*/, wl_proxy* offer) {
   auto* self = static_cast<WaylandTransport*>(data);
-  self->introduced_.push_back(std::make_unique<Offer>(Offer{offer, {}}));
+  self->introduced_.push_back(std::make_shared<Offer>(offer));
   dc::AddListener(offer, &kOfferListener, self->introduced_.back().get());
 }
 
@@ -310,10 +312,10 @@ void WaylandTransport::OfferFormat(void* data, wl_proxy* /*offer*/, const char* 
   static_cast<Offer*>(data)->formats.emplace_back(mime_type);
 }
 
-std::unique_ptr<Offer> WaylandTransport::TakeIntroduced(wl_proxy* proxy) {
+std::shared_ptr<Offer> WaylandTransport::TakeIntroduced(wl_proxy* proxy) {
   for (auto it = introduced_.begin(); it != introduced_.end(); ++it) {
     if ((*it)->proxy == proxy) {
-      std::unique_ptr<Offer> offer = std::move(*it);
+      std::shared_ptr<Offer> offer = std::move(*it);
       introduced_.erase(it);
       return offer;
     }
@@ -323,9 +325,7 @@ std::unique_ptr<Offer> WaylandTransport::TakeIntroduced(wl_proxy* proxy) {
 
 void WaylandTransport::Selection(void* data, wl_proxy* /*device*/, wl_proxy* offer) {
   auto* self = static_cast<WaylandTransport*>(data);
-  // A clipboard read in flight reads an older content.
-  if (self->read_ && self->read_from_ == kwotomat::Selection::kClipboard) self->DropRead();
-  DestroyOffer(self->selection_);
+  // A read in flight goes on from the offer it began with, until the watcher drops it.
   self->selection_ = self->TakeIntroduced(offer);
   ++self->selection_serial_;
   // After our own set_selection the compositor echoes it back to us, possibly behind
@@ -337,12 +337,13 @@ void WaylandTransport::Selection(void* data, wl_proxy* /*device*/, wl_proxy* off
 
 void WaylandTransport::PrimarySelection(void* data, wl_proxy* /*device*/, wl_proxy* offer) {
   auto* self = static_cast<WaylandTransport*>(data);
-  const bool reading = self->read_ && self->read_from_ == kwotomat::Selection::kPrimary;
-  if (reading) self->DropRead();
-  DestroyOffer(self->primary_);
   self->primary_ = self->TakeIntroduced(offer);
-  // A paste of the mouse selection takes the newest.
-  if (reading) self->StartRead(self->read_number_, kwotomat::Selection::kPrimary);
+  // The offer a read of the mouse selection fetches from is over once another takes its
+  // place, and the watcher hears of no change of it: the read starts again from the new
+  // one, which is what a paste of it inserts now.
+  if (self->read_ && self->read_from_ == kwotomat::Selection::kPrimary) {
+    self->StartRead(self->read_number_, kwotomat::Selection::kPrimary);
+  }
 }
 
 void WaylandTransport::Finished(void* data, wl_proxy* /*device*/) {
@@ -361,10 +362,14 @@ void WaylandTransport::SyncDone(void* data, wl_callback* callback, uint32_t /*se
   if (self->source_ == nullptr) self->ForeignChange();
 }
 
-void WaylandTransport::Send(void* data, wl_proxy* /*source*/, const char* /*mime_type*/,
-                            int32_t fd) {
+void WaylandTransport::Send(void* data, wl_proxy* /*source*/, const char* mime_type, int32_t fd) {
   auto* self = static_cast<WaylandTransport*>(data);
-  new Sender(fd, self->own_bytes_, self);
+  const std::optional<std::string> bytes = OfferedBytes(self->own_text_, mime_type);
+  if (!bytes) {
+    close(fd);
+    return;
+  }
+  new Sender(fd, QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())), self);
 }
 
 void WaylandTransport::Cancelled(void* data, wl_proxy* source) {
@@ -440,13 +445,14 @@ void WaylandTransport::DropCheck() {
   check_passed_ = false;
 }
 
-void WaylandTransport::Put(const std::string& text, int replacing) {
+void WaylandTransport::Put(const std::string& text,
+                           std::optional<ClipboardMark> unless_copied_since) {
   ++puts_;
-  DropRead();
   DropCheck();
-  if (replacing == 0) return Place(text);
-  // A change named since that read began was told already; the newer copy stays.
-  if (replacing != delivered_read_ || selection_serial_ != delivered_serial_) return;
+  if (!unless_copied_since) return Place(text);
+  // A change named since that read began was told, or is told once our last write's round
+  // trip is back; the newer copy stays.
+  if (selection_serial_ != *unless_copied_since) return;
   check_text_ = text;
   check_serial_ = selection_serial_;
   check_ = wl_display_sync(display_);
@@ -455,7 +461,7 @@ void WaylandTransport::Put(const std::string& text, int replacing) {
 }
 
 void WaylandTransport::Place(const std::string& text) {
-  own_bytes_ = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+  own_text_ = text;
   // A connection can be broken before its socket tells us; one line tells both.
   if (!lost_ && wl_display_get_error(display_) != 0) return Lose(kWriteFailedLine);
   wl_proxy* source = lost_ || device_ == nullptr
@@ -467,7 +473,7 @@ void WaylandTransport::Place(const std::string& text) {
     return;
   }
   dc::AddListener(source, &kSourceListener, this);
-  for (const std::string_view format : kTextFormats) {
+  for (const std::string_view format : OfferedFormats(text)) {
     wl_proxy_marshal_flags(source, dc::kSourceOffer, nullptr, version(), 0,
                            std::string(format).c_str());
   }
@@ -482,8 +488,6 @@ void WaylandTransport::Place(const std::string& text) {
 }
 
 void WaylandTransport::ForeignChange() {
-  // A read of the clipboard reads an older content; the mouse selection has not changed.
-  if (read_ && read_from_ == kwotomat::Selection::kClipboard) DropRead();
   if (listener() != nullptr) listener()->ForeignChange();
 }
 
@@ -492,8 +496,8 @@ void WaylandTransport::StartRead(int read, kwotomat::Selection from) {
   read_number_ = read;
   read_from_ = from;
   read_serial_ = selection_serial_;
-  const Offer* offer = from == kwotomat::Selection::kPrimary ? primary_.get() : selection_.get();
-  read_.emplace(offer != nullptr ? offer->formats : std::vector<std::string>());
+  read_offer_ = from == kwotomat::Selection::kPrimary ? primary_ : selection_;
+  read_.emplace(read_offer_ ? read_offer_->formats : std::vector<std::string>());
   Step();
 }
 
@@ -501,11 +505,7 @@ void WaylandTransport::Step() {
   if (!read_->done()) return Receive(std::string(read_->Next()));
   const ContentRead content = std::move(*read_);
   DropRead();
-  if (read_from_ == kwotomat::Selection::kClipboard) {
-    delivered_read_ = read_number_;
-    delivered_serial_ = read_serial_;
-  }
-  if (listener() != nullptr) listener()->ReadFinished(read_number_, content);
+  if (listener() != nullptr) listener()->ReadFinished(read_number_, content, read_serial_);
 }
 
 void WaylandTransport::Receive(const std::string& format) {
@@ -516,10 +516,8 @@ void WaylandTransport::Receive(const std::string& format) {
   }
   // Only our end waits for nothing; the owner writes to its end as it likes.
   fcntl(fds[0], F_SETFL, O_NONBLOCK);
-  const Offer* offer =
-      read_from_ == kwotomat::Selection::kPrimary ? primary_.get() : selection_.get();
-  wl_proxy_marshal_flags(offer->proxy, dc::kOfferReceive, nullptr, version(), 0, format.c_str(),
-                         fds[1]);
+  wl_proxy_marshal_flags(read_offer_->proxy, dc::kOfferReceive, nullptr, version(), 0,
+                         format.c_str(), fds[1]);
   close(fds[1]);
   Flush();
   read_fd_ = fds[0];
@@ -564,6 +562,7 @@ void WaylandTransport::DropRead() {
   if (read_fd_ >= 0) close(read_fd_);
   read_fd_ = -1;
   read_.reset();
+  read_offer_.reset();
 }
 
 }  // namespace

@@ -21,11 +21,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "text/text.h"
+#include "window/clipboard_content.h"
 
 namespace kwotomat {
 namespace {
@@ -61,19 +62,29 @@ struct Atoms {
   xcb_atom_t targets;
   xcb_atom_t timestamp;
   xcb_atom_t utf8_string;
-  xcb_atom_t text_plain_utf8;
-  xcb_atom_t text;
   xcb_atom_t incr;
   xcb_atom_t time_probe;
   std::array<xcb_atom_t, kReadProperties> read_properties;
+  // Those of kTextFormats, in its order.
+  std::array<xcb_atom_t, kTextFormats.size()> text_formats;
 };
 
 struct Command {
   enum Kind { kRead, kCancel, kWrite, kStop } kind;
-  // The read's number; for a write, the number of the read it replaces, or 0.
+  // The read's number.
   int id = 0;
   std::string text;
   Selection from = Selection::kClipboard;
+  // For a write over a read's content: the time of the last change before that read.
+  std::optional<xcb_timestamp_t> unless_copied_since = std::nullopt;
+};
+
+// One form in which we serve our words: the target asked for, the type the answer carries,
+// and its bytes.
+struct Served {
+  xcb_atom_t target;
+  xcb_atom_t type;
+  std::string bytes;
 };
 
 class X11Transport;
@@ -90,7 +101,8 @@ struct PendingRead {
   xcb_atom_t target = XCB_NONE;
   xcb_timestamp_t time = XCB_CURRENT_TIME;
   // The time of the clipboard's last change before the read began, or the read's own
-  // time where none was seen: a claim at this time fails if anyone copied since.
+  // time where none was seen: a claim at this time fails if anyone copied since. It is
+  // the read's mark.
   xcb_timestamp_t basis = XCB_CURRENT_TIME;
   // cppcheck-suppress unusedStructMember ; used through the worker's std::optional
   std::optional<ContentRead> content;
@@ -98,7 +110,7 @@ struct PendingRead {
   std::string data;
   // Set once the text went to the window while the rest of an incremental transfer is
   // still taken off the owner's hands.
-  bool delivered = false;
+  bool reported = false;
   // kReadTimeoutMs from the read's start, whatever the owner sends meanwhile: an owner
   // that drips a byte now and then does not keep a read alive.
   Clock::time_point deadline;
@@ -116,7 +128,14 @@ class Worker {
         xfixes_event_base_(xfixes_event_base),
         atoms_(atoms),
         wake_fd_(wake_fd),
-        max_request_bytes_(static_cast<size_t>(xcb_get_maximum_request_length(connection)) * 4) {}
+        max_request_bytes_(static_cast<size_t>(xcb_get_maximum_request_length(connection)) * 4) {
+    for (size_t i = 0; i < kTextFormats.size(); ++i) {
+      const xcb_atom_t atom = atoms.text_formats[i];
+      if (atom == XCB_NONE) continue;
+      atoms_by_name_.emplace(kTextFormats[i], atom);
+      atom_names_.emplace(atom, kTextFormats[i]);
+    }
+  }
 
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
@@ -174,11 +193,11 @@ class Worker {
   // Converts what the content rules ask for next, or hands the read over when done.
   void Step();
   void OnIncrChunk();
-  void Deliver();
+  void Report();
   std::vector<std::string> AtomNames(const std::vector<xcb_atom_t>& atoms);
   xcb_atom_t AtomNamed(const std::string& name);
 
-  void StartWrite(std::string text, int replacing);
+  void StartWrite(std::string text, std::optional<xcb_timestamp_t> unless_copied_since);
   void TakeSelection(xcb_timestamp_t time);
   void AbandonWrite();
   void OnOwnerChange(const xcb_xfixes_selection_notify_event_t* event);
@@ -211,9 +230,6 @@ class Worker {
   int next_property_ = 0;
   // The latest time of a change of the clipboard's owner seen, 0 before the first.
   xcb_timestamp_t last_change_time_ = 0;
-  // The last clipboard read handed to the window, and its basis.
-  int delivered_read_ = 0;
-  xcb_timestamp_t delivered_basis_ = XCB_CURRENT_TIME;
 
   // Writes taken from the GUI so far; a change seen before the latest is outdated there.
   int writes_ = 0;
@@ -229,8 +245,9 @@ class Worker {
   bool held_change_ = false;
   xcb_timestamp_t held_change_time_ = 0;
 
+  // Our words as they came, and in each form we offer them.
   std::string served_text_;
-  std::optional<std::string> served_latin1_;
+  std::vector<Served> served_;
   // When we took the clipboard; 0 while someone else owns it.
   xcb_timestamp_t owned_since_ = 0;
   // While the end hands our words over: the manager's selection, and where its answer goes.
@@ -255,9 +272,14 @@ class X11Transport : public QObject, public ClipboardTransport {
 
   void CancelRead() override { worker_->Post({Command::kCancel, 0, {}}); }
 
-  void Put(const std::string& text, int replacing) override {
+  // The mark of a read is a server time, which fits in 32 bits.
+  void Put(const std::string& text, std::optional<ClipboardMark> unless_copied_since) override {
     ++writes_;
-    worker_->Post({Command::kWrite, replacing, text});
+    Command write{Command::kWrite, 0, text};
+    if (unless_copied_since) {
+      write.unless_copied_since = static_cast<xcb_timestamp_t>(*unless_copied_since);
+    }
+    worker_->Post(std::move(write));
   }
 
   [[nodiscard]] std::string Name() const override { return "x11"; }
@@ -269,8 +291,8 @@ class X11Transport : public QObject, public ClipboardTransport {
     listener()->ForeignChange();
   }
 
-  void ReadDone(int read, const ContentRead& content) {
-    if (listener() != nullptr) listener()->ReadFinished(read, content);
+  void ReadDone(int read, const ContentRead& content, xcb_timestamp_t basis) {
+    if (listener() != nullptr) listener()->ReadFinished(read, content, basis);
   }
 
  private:
@@ -317,7 +339,7 @@ bool Worker::TakeCommands() {
         read_.reset();
         break;
       case Command::kWrite:
-        StartWrite(std::move(command.text), command.id);
+        StartWrite(std::move(command.text), command.unless_copied_since);
         break;
     }
   }
@@ -535,7 +557,7 @@ void Worker::Refused() {
 }
 
 void Worker::Step() {
-  if (read_->content->done()) return Deliver();
+  if (read_->content->done()) return Report();
   const xcb_atom_t target = AtomNamed(std::string(read_->content->Next()));
   if (target == XCB_NONE) {
     read_->content->Refuse();
@@ -556,26 +578,26 @@ void Worker::OnIncrChunk() {
   if (!reply) return;
   const auto length = static_cast<size_t>(xcb_get_property_value_length(reply.get()));
   if (length + reply->bytes_after == 0) {
-    if (!read_->delivered) {
+    if (!read_->reported) {
       read_->content->Give(std::move(read_->data));
-      Deliver();
+      Report();
     } else {
       read_.reset();
     }
     return;
   }
-  if (read_->delivered) return;
+  if (read_->reported) return;
   read_->data.append(static_cast<const char*>(xcb_get_property_value(reply.get())),
                      std::min(length, room));
   if (read_->data.size() < static_cast<size_t>(kReadLimitBytes)) return;
   // The window needs no more; the rest is drained so that the owner can finish.
-  read_->delivered = true;
+  read_->reported = true;
   read_->content->Give(std::move(read_->data));
   read_->data.clear();
   PostFetched(*read_);
 }
 
-void Worker::Deliver() {
+void Worker::Report() {
   PostFetched(*read_);
   read_.reset();
 }
@@ -619,15 +641,14 @@ xcb_atom_t Worker::AtomNamed(const std::string& name) {
   return atom;
 }
 
-void Worker::StartWrite(std::string text, int replacing) {
-  read_.reset();
+void Worker::StartWrite(std::string text, std::optional<xcb_timestamp_t> unless_copied_since) {
   ++writes_;
   pending_text_ = std::move(text);
   write_retried_ = false;
   held_change_ = false;
   held_change_time_ = 0;
   writing_ = true;
-  conditional_ = replacing != 0;
+  conditional_ = unless_copied_since.has_value();
   ++write_generation_;
   if (!conditional_) {
     AskTime({TimeUse::kWrite, write_generation_});
@@ -635,8 +656,7 @@ void Worker::StartWrite(std::string text, int replacing) {
   }
   // Words of a copy claim the clipboard at the time of the last change before its read:
   // the server refuses the claim if anyone copied after that, and the newer copy stays.
-  if (replacing != delivered_read_) return AbandonWrite();
-  TakeSelection(delivered_basis_);
+  TakeSelection(*unless_copied_since);
 }
 
 void Worker::AbandonWrite() {
@@ -692,7 +712,17 @@ void Worker::TakeSelection(xcb_timestamp_t time) {
     writing_ = false;
     held_change_ = false;
     served_text_ = std::move(pending_text_);
-    served_latin1_ = Utf8ToLatin1(served_text_);
+    served_.clear();
+    for (const std::string_view format : OfferedFormats(served_text_)) {
+      std::optional<std::string> bytes = OfferedBytes(served_text_, format);
+      const xcb_atom_t target = AtomNamed(std::string(format));
+      if (!bytes || target == XCB_NONE) continue;
+      // TEXT asks for text in whatever encoding the owner picks; the type says which.
+      const xcb_atom_t type = format == kLatin1Format ? static_cast<xcb_atom_t>(XCB_ATOM_STRING)
+                              : format == "TEXT"      ? atoms_.utf8_string
+                                                      : target;
+      served_.push_back({target, type, std::move(*bytes)});
+    }
     owned_since_ = time;
     return;
   }
@@ -719,7 +749,7 @@ void Worker::OnOwnerChange(const xcb_xfixes_selection_notify_event_t* event) {
     held_change_time_ = std::max(held_change_time_, event->selection_timestamp);
     return;
   }
-  // Whatever is in flight reads an older content; the window asks again.
+  // The watcher, told, drops what it is reading of an older content, and reads again.
   PostChange();
 }
 
@@ -750,21 +780,15 @@ bool Worker::Answer(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t targ
   // Our words are short; a text too long for one request would need INCR, and is refused.
   if (served_text_.size() + 64 > max_request_bytes_) return false;
   if (target == atoms_.targets) {
-    std::vector<xcb_atom_t> targets = {atoms_.targets, atoms_.timestamp, atoms_.utf8_string,
-                                       atoms_.text_plain_utf8, atoms_.text};
-    if (served_latin1_) targets.push_back(XCB_ATOM_STRING);
+    std::vector<xcb_atom_t> targets = {atoms_.targets, atoms_.timestamp};
+    for (const Served& served : served_) targets.push_back(served.target);
     return put(XCB_ATOM_ATOM, 32, targets.data(), targets.size());
   }
   if (target == atoms_.timestamp) return put(XCB_ATOM_INTEGER, 32, &owned_since_, 1);
-  if (target == atoms_.utf8_string || target == atoms_.text) {
-    return put(atoms_.utf8_string, 8, served_text_.data(), served_text_.size());
-  }
-  if (target == atoms_.text_plain_utf8) {
-    return put(atoms_.text_plain_utf8, 8, served_text_.data(), served_text_.size());
-  }
-  if (target == XCB_ATOM_STRING && served_latin1_.has_value()) {
-    const std::string& latin1 = served_latin1_.value();
-    return put(XCB_ATOM_STRING, 8, latin1.data(), latin1.size());
+  for (const Served& served : served_) {
+    if (served.target == target) {
+      return put(served.type, 8, served.bytes.data(), served.bytes.size());
+    }
   }
   return false;
 }
@@ -777,15 +801,13 @@ void Worker::PostChange() {
 }
 
 void Worker::PostFetched(const PendingRead& read) {
-  if (read.selection == atoms_.clipboard) {
-    delivered_read_ = read.id;
-    delivered_basis_ = read.basis;
-  }
   X11Transport* backend = backend_;
   const int id = read.id;
   const ContentRead& content = *read.content;
+  const xcb_timestamp_t basis = read.basis;
   QMetaObject::invokeMethod(
-      backend, [backend, id, content] { backend->ReadDone(id, content); }, Qt::QueuedConnection);
+      backend, [backend, id, content, basis] { backend->ReadDone(id, content, basis); },
+      Qt::QueuedConnection);
 }
 
 xcb_atom_t Intern(xcb_connection_t* connection, xcb_intern_atom_cookie_t cookie) {
@@ -817,30 +839,30 @@ std::unique_ptr<Worker> ConnectWorker() {
   const auto intern = [connection](const char* name) {
     return xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
   };
-  const std::array<xcb_intern_atom_cookie_t, 8> cookies = {intern("CLIPBOARD"),
-                                                           intern("TARGETS"),
-                                                           intern("TIMESTAMP"),
-                                                           intern("UTF8_STRING"),
-                                                           intern("text/plain;charset=utf-8"),
-                                                           intern("TEXT"),
-                                                           intern("INCR"),
-                                                           intern("KWOTOMAT_TIME")};
+  const std::array<xcb_intern_atom_cookie_t, 6> cookies = {
+      intern("CLIPBOARD"),   intern("TARGETS"), intern("TIMESTAMP"),
+      intern("UTF8_STRING"), intern("INCR"),    intern("KWOTOMAT_TIME")};
   std::array<xcb_intern_atom_cookie_t, kReadProperties> property_cookies{};
   for (size_t i = 0; i < property_cookies.size(); ++i) {
     const std::string name = "KWOTOMAT_CLIPBOARD_" + std::to_string(i);
     property_cookies[i] = intern(name.c_str());
+  }
+  std::array<xcb_intern_atom_cookie_t, kTextFormats.size()> format_cookies{};
+  for (size_t i = 0; i < format_cookies.size(); ++i) {
+    format_cookies[i] = intern(std::string(kTextFormats[i]).c_str());
   }
   Atoms atoms{};
   atoms.clipboard = Intern(connection, cookies[0]);
   atoms.targets = Intern(connection, cookies[1]);
   atoms.timestamp = Intern(connection, cookies[2]);
   atoms.utf8_string = Intern(connection, cookies[3]);
-  atoms.text_plain_utf8 = Intern(connection, cookies[4]);
-  atoms.text = Intern(connection, cookies[5]);
-  atoms.incr = Intern(connection, cookies[6]);
-  atoms.time_probe = Intern(connection, cookies[7]);
+  atoms.incr = Intern(connection, cookies[4]);
+  atoms.time_probe = Intern(connection, cookies[5]);
   for (size_t i = 0; i < property_cookies.size(); ++i) {
     atoms.read_properties[i] = Intern(connection, property_cookies[i]);
+  }
+  for (size_t i = 0; i < format_cookies.size(); ++i) {
+    atoms.text_formats[i] = Intern(connection, format_cookies[i]);
   }
   if (atoms.clipboard == XCB_NONE) return fail();
 

@@ -44,6 +44,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -53,6 +54,7 @@
 #include "qt/timers.h"
 #include "tests/qt/fixture.h"
 #include "text/text.h"
+#include "window/clipboard_content.h"
 #include "window/clipboard_watcher.h"
 
 using kwotomat::TfrmForm1;
@@ -851,6 +853,33 @@ class SwayTest : public QObject {
     }
   }
 
+  // Our words are offered in the formats, and with the bytes, that the content rules give,
+  // as on X11: STRING, in Latin-1, only for words that Latin-1 can carry.
+  void ownWordsAreOfferedAsTheContentRulesSay_data() {
+    QTest::addColumn<QString>("words");
+    QTest::newRow("Polish letters") << QStringLiteral("dwanaście złotych i zero groszy\r\n");
+    QTest::newRow("ó alone") << QStringLiteral("sto euro i zero centów\r\n");
+  }
+
+  void ownWordsAreOfferedAsTheContentRulesSay() {
+    QFETCH(QString, words);
+    const std::string text = words.toStdString();
+    kwotomat::ClipboardWatcher watcher = DesktopWatcher();
+    QCOMPARE(QString::fromStdString(watcher.transport().Name()), QString("wayland"));
+    watcher.Write(text);
+    QByteArray types;
+    for (const std::string_view format : kwotomat::OfferedFormats(text)) {
+      types.append(format.data(), static_cast<qsizetype>(format.size())).append('\n');
+    }
+    QTRY_COMPARE(RawWithWlPaste({"--list-types"}), types);
+    for (const std::string_view format : kwotomat::kTextFormats) {
+      const QString type = QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size()));
+      const std::optional<std::string> bytes = kwotomat::OfferedBytes(text, format);
+      QCOMPARE(RawWithWlPaste({"--no-newline", "--type", type}),
+               bytes ? QByteArray::fromStdString(*bytes) : QByteArray("<refused>"));
+    }
+  }
+
   // Another program copies an amount, then a text at about the moment our tick writes the
   // amount's words, round after round. Words of an older amount never land, and the last
   // copy holds the clipboard at the end. A text made within the compositor's round trip
@@ -1083,6 +1112,19 @@ class SwayTest : public QObject {
   // The clipboard's text as another program gets it.
   static QString Paste() {
     return kwotomat::testing::ClipboardAsSeenBy("wl-paste", {"--no-newline"});
+  }
+
+  // What wl-paste prints when run with `args`, as bytes, or "<refused>".
+  static QByteArray RawWithWlPaste(const QStringList& args) {
+    QProcess paste;
+    paste.start("wl-paste", args);
+    if (!paste.waitForStarted()) return "<wl-paste missing>";
+    QElapsedTimer clock;
+    clock.start();
+    // Our words are sent from this thread's loop, which runs meanwhile.
+    while (paste.state() != QProcess::NotRunning && clock.elapsed() < 10000) QTest::qWait(10);
+    if (paste.exitCode() != 0) return "<refused>";
+    return paste.readAllStandardOutput();
   }
 
   static bool Swaymsg(const QStringList& args) {

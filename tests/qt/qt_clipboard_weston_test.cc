@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTimer>
@@ -16,11 +17,16 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "qt/UForm.h"
 #include "qt/clipboard/desktop.h"
+#include "qt/clipboard/qt_transport.h"
 #include "tests/qt/fixture.h"
+#include "window/clipboard_content.h"
 #include "window/clipboard_watcher.h"
 
 using kwotomat::TfrmForm1;
@@ -216,6 +222,35 @@ class WestonTest : public QObject {
     other_->kill();
     QTRY_VERIFY_WITH_TIMEOUT(form_->isActiveWindow(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(results_.contains(k1500), 5000);
+  }
+
+  // Our words go to Qt in the formats, and with the bytes, that the content rules give, for
+  // Qt to offer: STRING, in Latin-1, only for words that Latin-1 can carry. Whether weston
+  // takes them from Qt is another matter (kStaleSerial).
+  void ownWordsGoToQtAsTheContentRulesSay_data() {
+    QTest::addColumn<QString>("words");
+    QTest::newRow("Polish letters") << QStringLiteral("dwanaście złotych i zero groszy\r\n");
+    QTest::newRow("ó alone") << QStringLiteral("sto euro i zero centów\r\n");
+  }
+
+  void ownWordsGoToQtAsTheContentRulesSay() {
+    QFETCH(QString, words);
+    const std::string text = words.toStdString();
+    kwotomat::QtTransport transport;
+    transport.Put(text, std::nullopt);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data != nullptr);
+    QStringList formats;
+    for (const std::string_view format : kwotomat::OfferedFormats(text)) {
+      formats << QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size()));
+    }
+    QCOMPARE(data->formats(), formats);
+    for (const QString& format : formats) {
+      const std::optional<std::string> bytes = kwotomat::OfferedBytes(text, format.toStdString());
+      QVERIFY(bytes.has_value());
+      QCOMPARE(data->data(format), QByteArray::fromStdString(*bytes));
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), words);
   }
 
  private:

@@ -19,10 +19,15 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "qt/UForm.h"
 #include "qt/clipboard/x11_transport.h"
+#include "qt/qt_timer.h"
 #include "tests/qt/fixture.h"
+#include "window/clipboard_content.h"
 #include "window/clipboard_watcher.h"
 
 using kwotomat::TfrmForm1;
@@ -430,10 +435,12 @@ class WatchTest : public QObject {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("expected");
     const QString words = k1500 + "\r\n";
-    QTest::newRow("TARGETS") << "TARGETS"
-                             << "TARGETS\nTIMESTAMP\nUTF8_STRING\ntext/plain;charset=utf-8\nTEXT\n";
+    QTest::newRow("TARGETS")
+        << "TARGETS"
+        << "TARGETS\nTIMESTAMP\ntext/plain;charset=utf-8\nUTF8_STRING\ntext/plain\nTEXT\n";
     QTest::newRow("UTF8_STRING") << "UTF8_STRING" << words;
     QTest::newRow("MIME") << "text/plain;charset=utf-8" << words;
+    QTest::newRow("plain MIME") << "text/plain" << words;
     QTest::newRow("TEXT") << "TEXT" << words;
     QTest::newRow("STRING") << "STRING"
                             << "<refused>";
@@ -449,6 +456,34 @@ class WatchTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(results_.contains(k1500), 5000);
     QTRY_COMPARE(ReadWithXclip(), QString(k1500 + "\r\n"));
     QCOMPARE(ReadWithXclip(target), expected);
+  }
+
+  // Our words are offered in the formats, and with the bytes, that the content rules give:
+  // STRING, in Latin-1, only for words that Latin-1 can carry.
+  void ownWordsAreOfferedAsTheContentRulesSay_data() {
+    QTest::addColumn<QString>("words");
+    QTest::newRow("Polish letters") << QStringLiteral("dwanaście złotych i zero groszy\r\n");
+    QTest::newRow("ó alone") << QStringLiteral("sto euro i zero centów\r\n");
+  }
+
+  void ownWordsAreOfferedAsTheContentRulesSay() {
+    QFETCH(QString, words);
+    const std::string text = words.toStdString();
+    kwotomat::ClipboardWatcher watcher(kwotomat::MakeX11Transport(), kwotomat::QtTimers(),
+                                       kwotomat::kAmountMaxChars);
+    watcher.Write(text);
+    QByteArray targets = "TARGETS\nTIMESTAMP\n";
+    for (const std::string_view format : kwotomat::OfferedFormats(text)) {
+      targets.append(format.data(), static_cast<qsizetype>(format.size())).append('\n');
+    }
+    QTRY_COMPARE(RawWithXclip("TARGETS"), targets);
+    for (const std::string_view format : kwotomat::kTextFormats) {
+      const QString target =
+          QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size()));
+      const std::optional<std::string> bytes = kwotomat::OfferedBytes(text, format);
+      QCOMPARE(RawWithXclip(target),
+               bytes ? QByteArray::fromStdString(*bytes) : QByteArray("<refused>"));
+    }
   }
 
   void lateOwnerIsGivenUpOnce() {
@@ -537,6 +572,18 @@ class WatchTest : public QObject {
     QStringList args = {"-selection", "clipboard", "-o"};
     if (!target.isEmpty()) args << "-t" << target;
     return kwotomat::testing::ClipboardAsSeenBy("xclip", args);
+  }
+
+  // The same, as the bytes xclip gets.
+  static QByteArray RawWithXclip(const QString& target) {
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-o", "-t", target});
+    if (!xclip.waitForStarted()) return "<xclip missing>";
+    QElapsedTimer clock;
+    clock.start();
+    while (xclip.state() != QProcess::NotRunning && clock.elapsed() < 10000) QTest::qWait(10);
+    if (xclip.exitCode() != 0) return "<refused>";
+    return xclip.readAllStandardOutput();
   }
 
   std::unique_ptr<kwotomat::testing::WorkingFolder> folder_;

@@ -1,12 +1,15 @@
 // The Windows clipboard transport against the system's clipboard, in process: our words go
-// on as CF_UNICODETEXT with their CR LF, our own write is never reported as a copy, another
+// on as CF_UNICODETEXT with their CR LF, in that format alone, and only over the content
+// they were made of; our own write is never reported as a copy, another
 // program's copy is, a content marked for no monitoring reads as no text, and a clipboard
 // held open by someone else is read once it is free, without waiting for it.
 #include "win32/clipboard.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,14 +67,30 @@ std::wstring ClipboardText() {
   return text;
 }
 
+// The formats on the clipboard, but for those the system makes of another.
+std::vector<UINT> PlacedFormats() {
+  std::vector<UINT> formats;
+  if (::OpenClipboard(nullptr) == 0) return {0};
+  for (UINT format = ::EnumClipboardFormats(0); format != 0;
+       format = ::EnumClipboardFormats(format)) {
+    if (format != CF_TEXT && format != CF_OEMTEXT && format != CF_LOCALE) formats.push_back(format);
+  }
+  ::CloseClipboard();
+  return formats;
+}
+
 class Recorder : public ClipboardTransport::Listener {
  public:
   void ForeignChange() override { ++changes; }
-  void ReadFinished(int read, const ContentRead& content) override {
+  void ReadFinished(int read, const ContentRead& content, ClipboardMark began) override {
     reads.emplace_back(read, content.Text());
+    formats[read] = content.formats();
+    marks[read] = began;
   }
   int changes = 0;
   std::vector<std::pair<int, std::string>> reads;
+  std::map<int, std::vector<std::string>> formats;
+  std::map<int, ClipboardMark> marks;
 };
 
 class Win32ClipboardTest : public ::testing::Test {
@@ -98,7 +117,7 @@ class Win32ClipboardTest : public ::testing::Test {
 };
 
 TEST_F(Win32ClipboardTest, OurWordsGoOnWithCrLfAndAreNotReportedBack) {
-  transport_->Put("dwanaście złotych i pięćdziesiąt groszy\r\n", 0);
+  transport_->Put("dwanaście złotych i pięćdziesiąt groszy\r\n", std::nullopt);
   Pump(200);
   EXPECT_EQ(ClipboardText(), L"dwanaście złotych i pięćdziesiąt groszy\r\n");
   EXPECT_EQ(recorder_.changes, 0);
@@ -110,17 +129,36 @@ TEST_F(Win32ClipboardTest, WordsOfAReadGoOnlyOverWhatItRead) {
   ASSERT_EQ(Read(1), std::optional<std::string>("7"));
   // Another program copies before our words of its first copy go.
   CopyAsAnother(L"do zapłaty");
-  transport_->Put("siedem złotych i zero groszy\r\n", 1);
+  transport_->Put("siedem złotych i zero groszy\r\n", recorder_.marks.at(1));
   Pump(200);
   EXPECT_EQ(ClipboardText(), L"do zapłaty");
 
   ASSERT_EQ(Read(2), std::optional<std::string>("do zapłaty"));
-  transport_->Put("słowa\r\n", 1);
+  transport_->Put("słowa\r\n", recorder_.marks.at(1));
   Pump(100);
   EXPECT_EQ(ClipboardText(), L"do zapłaty") << "words of an older read";
-  transport_->Put("słowa\r\n", 2);
+  transport_->Put("słowa\r\n", recorder_.marks.at(2));
   Pump(100);
   EXPECT_EQ(ClipboardText(), L"słowa\r\n");
+}
+
+// Windows has one text format of its own for every text, whether or not ISO 8859-1 could
+// carry it, and the system makes the others of it: our words go on in it alone. A read
+// names it as the first format the words are offered in, and gets them back as written.
+TEST_F(Win32ClipboardTest, OurWordsGoOnInTheOneTextFormatOfWindows) {
+  int read = 0;
+  for (const std::string words :
+       {"sto euro i zero centów\r\n", "dwanaście złotych i zero groszy\r\n"}) {
+    transport_->Put(words, std::nullopt);
+    Pump(100);
+    EXPECT_EQ(PlacedFormats(), std::vector<UINT>{CF_UNICODETEXT}) << words;
+    EXPECT_EQ(ClipboardText(), io::WideFromUtf8(words)) << words;
+    EXPECT_EQ(Read(++read), std::optional<std::string>(words));
+    const std::vector<std::string>& named = recorder_.formats[read];
+    EXPECT_NE(std::find(named.begin(), named.end(), OfferedFormats(words).front()), named.end())
+        << words;
+  }
+  EXPECT_EQ(recorder_.changes, 0);
 }
 
 TEST_F(Win32ClipboardTest, MouseSelectionReadsAsNoText) {

@@ -1,12 +1,14 @@
-// The content rules every clipboard transport reads through: formats and their order,
-// secret marks, the cut of a long text, the first line.
+// The content rules every clipboard transport reads and writes through: formats and their
+// order, secret marks, the cut of a long text, the first line, the formats of our words.
 #include "window/clipboard_content.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kwotomat {
@@ -170,6 +172,47 @@ TEST(ContentRead, TypeNamedByTheOwnerDecides) {
   read.Give("\xb1", "STRING");
   EXPECT_EQ(read.Text(), "±");
 }
+
+// Our words, and what ISO 8859-1 makes of them where it has all their characters.
+struct OfferCase {
+  const char* name;
+  std::string words;
+  std::optional<std::string> latin1;
+};
+
+std::ostream& operator<<(std::ostream& out, const OfferCase& c) { return out << c.name; }
+
+class OfferedFormatsTest : public ::testing::TestWithParam<OfferCase> {};
+
+TEST_P(OfferedFormatsTest, UtfEightAlwaysLatinOneWhereItCarriesTheWords) {
+  const OfferCase& c = GetParam();
+  std::vector<std::string_view> expected = {kUtf8Mime, "UTF8_STRING", "text/plain", "TEXT"};
+  if (c.latin1) expected.push_back("STRING");
+  EXPECT_EQ(OfferedFormats(c.words), expected);
+  EXPECT_EQ(OfferedBytes(c.words, "STRING"), c.latin1);
+  EXPECT_EQ(OfferedBytes(c.words, "image/png"), std::nullopt);
+  // Whichever format a reader picks, it reads our words back.
+  for (const std::string_view format : OfferedFormats(c.words)) {
+    const std::optional<std::string> bytes = OfferedBytes(c.words, format);
+    ASSERT_TRUE(bytes) << format;
+    if (format != "STRING") {
+      EXPECT_EQ(*bytes, c.words) << format;
+    }
+    ContentRead read({std::string(format)});
+    read.Give(*bytes);
+    EXPECT_EQ(read.Text(), c.words) << format;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, OfferedFormatsTest,
+    ::testing::Values(
+        OfferCase{"Polish letters", "dwanaście złotych i zero groszy\r\n", std::nullopt},
+        OfferCase{"ó alone", "sto euro i zero centów\r\n", "sto euro i zero cent\xf3w\r\n"},
+        OfferCase{"plain ASCII", "- 0\r\n", "- 0\r\n"},
+        OfferCase{"U+00FF, the last of Latin-1", "ÿ", "\xff"},
+        OfferCase{"U+0100, the first beyond", "Ā", std::nullopt},
+        OfferCase{"euro sign, in Windows-1252 only", "5 €", std::nullopt}));
 
 TEST(FirstLine, EndsAtTheFirstBreak) {
   EXPECT_EQ(FirstLine("100\n200"), "100");

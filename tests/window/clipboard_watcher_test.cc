@@ -341,5 +341,22 @@ TEST_F(ClipboardWatcherTest, WordsOfACopyNeverReplaceANewerOne) {
   EXPECT_EQ(transport_->puts.back(), "pięć złotych i zero groszy\r\n");
 }
 
+// The words of a copy go with the mark of the clipboard read they were made of, not with
+// that of a read of the mouse selection since, which began after a newer copy whose notice
+// has not come.
+TEST_F(ClipboardWatcherTest, WordsOfACopyCarryTheMarkOfTheirOwnRead) {
+  watcher_.SetWatching(true);
+  transport_->Copy("12");
+  clock_.Advance(kBurstQuietMs);
+  transport_->Select("7");
+  transport_->CopyUntold(test::PlainText("IBAN 12 3456"));
+  PasteResult selected;
+  watcher_.Paste(Selection::kPrimary, selected.Done());
+  ASSERT_EQ(selected.text, "7");
+  EXPECT_TRUE(watcher_.WriteOver("dwanaście złotych i zero groszy\r\n"));
+  EXPECT_TRUE(transport_->puts.empty());
+  EXPECT_EQ(transport_->abandoned_puts.size(), 1U);
+}
+
 }  // namespace
 }  // namespace kwotomat

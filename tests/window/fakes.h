@@ -123,17 +123,15 @@ class FakeTransport : public ClipboardTransport {
         read.Give(found->second);
       }
     }
-    if (reading_from == Selection::kClipboard) {
-      delivered_ = asked_;
-      delivered_copies_ = asked_copies_;
-    }
-    listener()->ReadFinished(asked_, read);
+    // Where the clipboard stood when the read began: the copies made so far.
+    listener()->ReadFinished(asked_, read, asked_copies_);
   }
-  // Answers a read the watcher has dropped, as an owner may, too late.
+  // Answers a read the watcher has dropped, as an owner may, too late; it began before any
+  // copy.
   void AnswerLate(int read, const std::string& text) {
     ContentRead late({"text/plain"});
     late.Give(text);
-    listener()->ReadFinished(read, late);
+    listener()->ReadFinished(read, late, 0);
   }
 
   void StartRead(int read, Selection from) override {
@@ -150,8 +148,8 @@ class FakeTransport : public ClipboardTransport {
   }
   // A write over a read's content is refused where anyone copied after the read began,
   // as a desktop refuses a claim older than the last copy.
-  void Put(const std::string& text, int replacing) override {
-    if (replacing != 0 && (replacing != delivered_ || copies_ != delivered_copies_)) {
+  void Put(const std::string& text, std::optional<ClipboardMark> unless_copied_since) override {
+    if (unless_copied_since && *unless_copied_since != copies_) {
       abandoned_puts.push_back(text);
       return;
     }
@@ -177,12 +175,9 @@ class FakeTransport : public ClipboardTransport {
  private:
   Content content_;
   Content primary_;
-  int copies_ = 0;
+  ClipboardMark copies_ = 0;
   int asked_ = 0;
-  int asked_copies_ = 0;
-  // The last clipboard read answered, and the copies made when it began.
-  int delivered_ = 0;
-  int delivered_copies_ = 0;
+  ClipboardMark asked_copies_ = 0;
 };
 
 // The main window's controls, kept as plain values, with the platform behaviour the
