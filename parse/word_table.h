@@ -148,7 +148,7 @@ class WordTable {
   void AddCurrency(std::string_view word, const CurrencyWord& currency_word);
 
   std::array<WordEntry, kSlots> slots_{};
-  // Place 0 stands for no word.
+  // Entry 0 stands for no word.
   std::array<Written, kMaxWritten + 1> written_{};
   std::size_t written_count_ = 0;
   std::array<std::uint8_t, kIndexSlots> index_{};

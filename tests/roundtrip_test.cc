@@ -56,13 +56,13 @@ Form CurrencyForm(std::uint64_t whole) {
 // What a word is to the parser. Digit words carry their place in a group: a group reads
 // hundreds, then tens, then units, and a teen fills both tens and units.
 enum class Kind { kDigit, kZero, kScale, kCurrency, kAnd, kGrosz };
-enum class Place { kHundreds, kTens, kUnits };
+enum class Rank { kHundreds, kTens, kUnits };
 
 struct Word {
   Kind kind;
   std::uint64_t value = 0;  // the number of a digit word; 1000^n for the n-th scale
-  Place first = Place::kHundreds;
-  Place last = Place::kHundreds;
+  Rank first = Rank::kHundreds;
+  Rank last = Rank::kHundreds;
   Form form = Form::kOne;
 };
 
@@ -80,10 +80,10 @@ std::unordered_map<std::string_view, Word> MakeLexicon() {
                                                     "czterysta", "pięćset",  "sześćset",
                                                     "siedemset", "osiemset", "dziewięćset"};
   for (std::uint64_t d = 1; d <= 9; ++d) {
-    lexicon[units[d - 1]] = {Kind::kDigit, d, Place::kUnits, Place::kUnits};
-    lexicon[teens[d - 1]] = {Kind::kDigit, 10 + d, Place::kTens, Place::kUnits};
-    lexicon[tens[d - 1]] = {Kind::kDigit, 10 * d, Place::kTens, Place::kTens};
-    lexicon[hundreds[d - 1]] = {Kind::kDigit, 100 * d, Place::kHundreds, Place::kHundreds};
+    lexicon[units[d - 1]] = {Kind::kDigit, d, Rank::kUnits, Rank::kUnits};
+    lexicon[teens[d - 1]] = {Kind::kDigit, 10 + d, Rank::kTens, Rank::kUnits};
+    lexicon[tens[d - 1]] = {Kind::kDigit, 10 * d, Rank::kTens, Rank::kTens};
+    lexicon[hundreds[d - 1]] = {Kind::kDigit, 100 * d, Rank::kHundreds, Rank::kHundreds};
   }
   lexicon["zero"] = {Kind::kZero};
   lexicon["i"] = {Kind::kAnd};
@@ -174,7 +174,7 @@ class PhraseReader {
       return true;
     }
     bool any = false;
-    Place free = Place::kHundreds;
+    Rank free = Rank::kHundreds;
     while (next && next->kind == Kind::kDigit) {
       if (any && next->first <= free) return Fail("digit words out of order");
       value += next->value;

@@ -176,8 +176,8 @@ class WaylandTransport final : public QObject, public ClipboardTransport {
   void Lose(const char* line);
   void ForeignChange();
   // Sets our words as the selection, in the formats OfferedFormats names.
-  void Place(const std::string& text);
-  void PlaceChecked();
+  void SetSelection(const std::string& text);
+  void SetSelectionChecked();
   void DropCheck();
   // Fetches what the read needs next, or reports it when it needs nothing more.
   void Step();
@@ -380,7 +380,7 @@ void WaylandTransport::Cancelled(void* data, wl_proxy* source) {
 
 void WaylandTransport::Service() {
   if (!ReadEvents()) return;
-  if (check_passed_) PlaceChecked();
+  if (check_passed_) SetSelectionChecked();
   Flush();
 }
 
@@ -399,7 +399,7 @@ bool WaylandTransport::ReadEvents() {
   return true;
 }
 
-void WaylandTransport::PlaceChecked() {
+void WaylandTransport::SetSelectionChecked() {
   check_passed_ = false;
   const unsigned put = puts_;
   // A copy the compositor took after it answered may already be named in the socket: our
@@ -407,7 +407,7 @@ void WaylandTransport::PlaceChecked() {
   // risk only from a copy that reaches the compositor while they are on their way.
   if (!ReadEvents()) return;
   // Handling those events may have asked for other words since.
-  if (puts_ == put && selection_serial_ == check_serial_) Place(check_text_);
+  if (puts_ == put && selection_serial_ == check_serial_) SetSelection(check_text_);
 }
 
 void WaylandTransport::Flush(const char* line) {
@@ -449,7 +449,7 @@ void WaylandTransport::Put(const std::string& text,
                            std::optional<ClipboardMark> unless_copied_since) {
   ++puts_;
   DropCheck();
-  if (!unless_copied_since) return Place(text);
+  if (!unless_copied_since) return SetSelection(text);
   // A change named since that read began was told, or is told once our last write's round
   // trip is back; the newer copy stays.
   if (selection_serial_ != *unless_copied_since) return;
@@ -460,7 +460,7 @@ void WaylandTransport::Put(const std::string& text,
   Flush(kWriteFailedLine);
 }
 
-void WaylandTransport::Place(const std::string& text) {
+void WaylandTransport::SetSelection(const std::string& text) {
   own_text_ = text;
   // A connection can be broken before its socket tells us; one line tells both.
   if (!lost_ && wl_display_get_error(display_) != 0) return Lose(kWriteFailedLine);
