@@ -25,7 +25,7 @@
 
 #include "qt/UForm.h"
 #include "qt/clipboard/x11_transport.h"
-#include "qt/qt_timer.h"
+#include "qt/timers.h"
 #include "tests/qt/fixture.h"
 #include "window/clipboard_content.h"
 #include "window/clipboard_watcher.h"

@@ -152,7 +152,7 @@ TEST_F(Win32ClipboardTest, OurWordsGoOnInTheOneTextFormatOfWindows) {
     transport_->Put(words, std::nullopt);
     Pump(100);
     EXPECT_EQ(PlacedFormats(), std::vector<UINT>{CF_UNICODETEXT}) << words;
-    EXPECT_EQ(ClipboardText(), io::WideFromUtf8(words)) << words;
+    EXPECT_EQ(ClipboardText(), WideFromUtf8(words)) << words;
     EXPECT_EQ(Read(++read), std::optional<std::string>(words));
     const std::vector<std::string>& named = recorder_.formats[read];
     EXPECT_NE(std::find(named.begin(), named.end(), OfferedFormats(words).front()), named.end())
