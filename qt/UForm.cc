@@ -190,7 +190,7 @@ void TfrmForm1::BuildControls() {
 
   QWidget* previous = nullptr;
   for (const layout::Control control : layout::kTabOrder) {
-    QWidget* next = Widget(control);
+    QWidget* next = ControlOf(control);
     if (previous != nullptr) setTabOrder(previous, next);
     previous = next;
   }
@@ -239,7 +239,7 @@ QCheckBox* TfrmForm1::Box(Option option) const {
   return cbBeep;
 }
 
-QWidget* TfrmForm1::Widget(layout::Control control) const {
+QWidget* TfrmForm1::ControlOf(layout::Control control) const {
   switch (control) {
     case layout::Control::kAmount:
       return eWords;

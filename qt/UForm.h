@@ -83,7 +83,7 @@ class TfrmForm1 : public QWidget, private MainView, private DesktopShell {
   // The tray icon, where the desktop has a tray; its menu comes with ShowTrayMenu.
   void BuildTray();
   [[nodiscard]] QCheckBox* Box(Option option) const;
-  [[nodiscard]] QWidget* Widget(layout::Control control) const;
+  [[nodiscard]] QWidget* ControlOf(layout::Control control) const;
   [[nodiscard]] QTimer* TimerOf(FormTimer timer) const;
 
   // MainView.
