@@ -337,14 +337,42 @@ LRESULT TfrmForm1::WindowMessage(HWND window, UINT message, WPARAM w, LPARAM l) 
       }
       break;
     }
+    case WM_GETMINMAXINFO:
+      if (fixed_width_ > 0) {
+        // Dragged or maximised, the window is no larger and no smaller than its fixed size.
+        const SIZE outer = OuterSize(kStyle, kExStyle, fixed_width_, fixed_height_, dpi_);
+        auto* info = reinterpret_cast<MINMAXINFO*>(l);
+        info->ptMinTrackSize = info->ptMaxTrackSize = info->ptMaxSize = {outer.cx, outer.cy};
+        return 0;
+      }
+      break;
+    case WM_WINDOWPOSCHANGING: {
+      // Every move or resize comes here, another program's SetWindowPos included; a
+      // minimised window is the task bar's.
+      auto* place = reinterpret_cast<WINDOWPOS*>(l);
+      if (fixed_width_ > 0 && (place->flags & SWP_NOSIZE) == 0 && ::IsIconic(window_) == 0) {
+        const SIZE outer = OuterSize(kStyle, kExStyle, fixed_width_, fixed_height_, dpi_);
+        place->cx = outer.cx;
+        place->cy = outer.cy;
+      }
+      break;
+    }
     case WM_SIZE:
       // The task bar shows the caption; while the window is down there, it says what the
       // program is rather than what the window does.
       if (w == SIZE_MINIMIZED) {
         ::SetWindowTextW(window_, task_bar_title_.c_str());
-      } else if (w == SIZE_RESTORED) {
-        ::SetWindowTextW(window_, caption_.c_str());
+        return 0;
       }
+      ::SetWindowTextW(window_, caption_.c_str());
+      // Without a maximise box of its own the window can still be maximised by another
+      // program: it goes back to its place, as a window of fixed size.
+      if (w == SIZE_MAXIMIZED) {
+        Post([this] {
+          if (::IsZoomed(window_) != 0) ::ShowWindow(window_, SW_RESTORE);
+        });
+      }
+      form_->FormResize();
       return 0;
     case WM_DPICHANGED: {
       dpi_ = HIWORD(w);
@@ -479,6 +507,14 @@ void TfrmForm1::SetTaskBarTitle(std::string_view title) {
 void TfrmForm1::SetHeader(std::string_view text) { SetText(Panel1, text); }
 
 void TfrmForm1::FixClientSize(int width, int height) {
+  fixed_width_ = width;
+  fixed_height_ = height;
+  RECT client{};
+  ::GetClientRect(window_, &client);
+  if (::IsIconic(window_) != 0 ||
+      (client.right == Scaled(width, dpi_) && client.bottom == Scaled(height, dpi_))) {
+    return;
+  }
   const SIZE outer = OuterSize(kStyle, kExStyle, width, height, dpi_);
   ::SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -566,7 +602,11 @@ void TfrmForm1::StopTimer(FormTimer timer) {
 }
 
 void TfrmForm1::ShowAbout() {
-  if (about_ != nullptr) about_->ShowModal();
+  if (about_ == nullptr) return;
+  about_->ShowModal();
+  // The control that opened it keeps no focus: the next digits typed are an amount.
+  focus_ = eWords;
+  if (::GetActiveWindow() == window_) ::SetFocus(eWords);
 }
 
 void TfrmForm1::Close() { ::SendMessageW(window_, WM_CLOSE, 0, 0); }

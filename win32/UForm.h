@@ -125,6 +125,9 @@ class TfrmForm1 final : private MainView, private DesktopShell {
   HICON window_icons_[2] = {};
   // The control that had the focus when the window was last deactivated.
   HWND focus_ = nullptr;
+  // The client size FixClientSize keeps, in design pixels; 0 before it is given.
+  int fixed_width_ = 0;
+  int fixed_height_ = 0;
   std::wstring caption_;
   std::wstring task_bar_title_;
   bool tray_added_ = false;

@@ -268,6 +268,47 @@ TEST_F(Win32FormTest, AboutOpensModallyAndEscCloses) {
   EXPECT_FALSE(about_->showing());
 }
 
+// Whoever asks, a size change of the window gives back the design's client size, as a
+// maximise does.
+TEST_F(Win32FormTest, EverySizeChangeKeepsTheDesignsClientSize) {
+  const HWND window = form_->handle();
+  RECT before{};
+  ::GetWindowRect(window, &before);
+  const auto expect_design_size = [window](const char* after) {
+    RECT client{};
+    ::GetClientRect(window, &client);
+    EXPECT_EQ(client.right, kClientWidth) << after;
+    EXPECT_EQ(client.bottom, kClientHeight) << after;
+  };
+  ::SetWindowPos(window, nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump();
+  expect_design_size("SetWindowPos 700 x 500");
+  ::MoveWindow(window, before.left, before.top, 300, 200, TRUE);
+  Pump();
+  expect_design_size("MoveWindow 300 x 200");
+  ::ShowWindow(window, SW_MAXIMIZE);
+  Pump();
+  expect_design_size("SW_MAXIMIZE");
+  EXPECT_EQ(::IsZoomed(window), FALSE) << "the window stays restored";
+  RECT after{};
+  ::GetWindowRect(window, &after);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+}
+
+// Closed, the about window gives the focus back to the amount field, wherever it was when
+// the window opened, so that the digits typed next land there.
+TEST_F(Win32FormTest, AboutGivesTheFocusBackToTheAmount) {
+  ::SetFocus(form_->btnAbout);
+  ASSERT_EQ(::GetFocus(), form_->btnAbout);
+  ::PostMessageW(about_->btnOK, WM_KEYDOWN, VK_ESCAPE, 0);
+  ::SendMessageW(form_->btnAbout, BM_CLICK, 0, 0);
+  ASSERT_FALSE(about_->showing());
+  // The window manager's word that the main window is active again comes later.
+  Pump(500);
+  EXPECT_EQ(::GetFocus(), form_->eWords) << "the focus is on " << Name(::GetFocus());
+}
+
 TEST_F(Win32FormTest, ExitButtonClosesTheWindow) {
   EXPECT_TRUE(Key(form_->eWords, 'w', WM_SYSCHAR));
   EXPECT_EQ(::IsWindow(form_->handle()), FALSE);
