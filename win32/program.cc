@@ -1,5 +1,7 @@
-// Program entry on Windows: the command line, one running program per user and session,
-// then the main window, the about window, and the message loop.
+// Program entry on Windows: the command line, one running program per user and session
+// (or a word on why this start runs unguarded), then the main window, the about window,
+// and the message loop.
+
 // Before the other system headers, which need it.
 #include "io/windows.h"
 // Then:
@@ -77,10 +79,19 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
       break;
   }
 
+  using Claim = kwotomat::win32::SingleInstance::Claim;
   const kwotomat::win32::SingleInstance instance;
-  if (!instance.first()) {
-    return kwotomat::win32::PresentRunning(kwotomat::kShowWaitMs) ? kwotomat::kExitSuccess
-                                                                  : kwotomat::kExitFailure;
+  if (instance.claim() == Claim::kFound && kwotomat::win32::PresentRunning(kwotomat::kShowWaitMs)) {
+    return kwotomat::kExitSuccess;
+  }
+  // A name held without a window (a hung program, or another one squatting the name) would
+  // otherwise keep every start from running. The name found stays held by this program, so
+  // that later starts find its window.
+  if (instance.claim() != Claim::kFirst) {
+    const std::wstring text = Wide(kwotomat::win32::UnguardedStartText(
+        instance.claim(), kwotomat::Utf8FromWide(instance.name()), instance.error()));
+    ::MessageBoxW(nullptr, text.c_str(), Wide(kwotomat::texts::kMessageTitle).c_str(),
+                  MB_OK | MB_ICONWARNING);
   }
   if (command.user_config && !EnterUserConfigFolder()) return kwotomat::kExitFailure;
 

@@ -51,6 +51,25 @@ inline constexpr std::string_view kSettingsDamagedReason =
 inline constexpr std::string_view kSettingsDamagedKept =
     "Przywrócono opcje, które dało się odczytać. Plik zostanie zapisany od nowa przy "
     "pierwszej zmianie opcji.";
+// What a start says before it runs without the one-instance guard: the guard's name is held
+// but no window of the program came, the name is held by something else, or the guard
+// cannot be made (followed by kSystemErrorCode and the code in brackets, then a colon).
+// Each is followed by the guard's name in quotes on a line of its own, then by
+// kUnguardedStartAdvice.
+inline constexpr std::string_view kGuardWithoutWindow =
+    "Program Kwotomat wygląda na uruchomiony, ale jego okno nie pojawiło się na czas. "
+    "Blokadę jednego egzemplarza trzyma program Kwotomat, który nie odpowiada, albo inny "
+    "program:";
+inline constexpr std::string_view kGuardTaken =
+    "Nie można założyć blokady jednego egzemplarza, bo jej nazwę zajmuje inny program, więc "
+    "program Kwotomat nie sprawdza, czy już działa:";
+inline constexpr std::string_view kGuardFailed =
+    "Nie można założyć blokady jednego egzemplarza, więc program Kwotomat nie sprawdza, czy "
+    "już działa";
+inline constexpr std::string_view kSystemErrorCode = "błąd systemu";
+inline constexpr std::string_view kUnguardedStartAdvice =
+    "Jeśli program Kwotomat nie odpowiada, zakończ proces kwotomat.exe w Menedżerze zadań. "
+    "Ten program uruchamia się mimo to.";
 inline constexpr std::string_view kCannotChangeAutostart =
     "Nie można zmienić uruchamiania programu po zalogowaniu";
 
