@@ -37,20 +37,26 @@ int Tell(const kwotomat::CommandLine& command) {
   return command.exit_code;
 }
 
-// The folder the menu starts the program in, so that its settings file lands there and
-// not in the home folder.
+// Makes `folder` the current one, so that the settings file is the one kept there; says
+// so in a message box where it cannot.
+bool EnterSettingsFolder(const QString& folder) {
+  if (!folder.isEmpty() && QDir::setCurrent(folder)) return true;
+  QMessageBox box(QMessageBox::Critical, kwotomat::Utf8(kwotomat::texts::kMessageTitle),
+                  kwotomat::Utf8(kwotomat::texts::kCannotEnterSettingsFolder) + '\n' + folder,
+                  QMessageBox::Ok);
+  kwotomat::CentreOver(&box, nullptr);
+  box.exec();
+  return false;
+}
+
+// The folder the menu starts the program in, made when missing, so that its settings file
+// lands there and not in the home folder.
 bool EnterUserConfigFolder() {
   const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  const QString folder = base + '/' + kwotomat::Utf8(kwotomat::kApplicationName);
-  if (base.isEmpty() || !QDir().mkpath(folder) || !QDir::setCurrent(folder)) {
-    QMessageBox box(QMessageBox::Critical, kwotomat::Utf8(kwotomat::texts::kMessageTitle),
-                    kwotomat::Utf8(kwotomat::texts::kCannotEnterSettingsFolder) + '\n' + folder,
-                    QMessageBox::Ok);
-    kwotomat::CentreOver(&box, nullptr);
-    box.exec();
-    return false;
-  }
-  return true;
+  const QString folder =
+      base.isEmpty() ? QString() : base + '/' + kwotomat::Utf8(kwotomat::kApplicationName);
+  if (!folder.isEmpty()) QDir().mkpath(folder);
+  return EnterSettingsFolder(folder);
 }
 
 }  // namespace
@@ -110,6 +116,9 @@ int main(int argc, char* argv[]) {
                    [&shown_window] { kwotomat::Present(shown_window); });
 
   if (command.user_config && !EnterUserConfigFolder()) return kwotomat::kExitFailure;
+  if (!command.config_dir.empty() && !EnterSettingsFolder(kwotomat::Utf8(command.config_dir))) {
+    return kwotomat::kExitFailure;
+  }
 
   kwotomat::TfrmForm1 frmForm1;
   kwotomat::TfrmAbout frmAbout(&frmForm1);

@@ -37,6 +37,16 @@ void Tell(std::string_view text, UINT icon) {
                 MB_OK | icon);
 }
 
+// Makes `folder` the current one, so that the settings file is the one kept there; says
+// so in a message box where it cannot.
+bool EnterSettingsFolder(const std::wstring& folder) {
+  if (!folder.empty() && ::SetCurrentDirectoryW(folder.c_str()) != 0) return true;
+  const std::wstring text = Wide(kwotomat::texts::kCannotEnterSettingsFolder) + L"\n" + folder;
+  ::MessageBoxW(nullptr, text.c_str(), Wide(kwotomat::texts::kMessageTitle).c_str(),
+                MB_OK | MB_ICONERROR);
+  return false;
+}
+
 // The folder %LOCALAPPDATA%\kwotomat, made if missing, becomes the current one, so that the
 // settings file is the user's own wherever the program was started.
 bool EnterUserConfigFolder() {
@@ -46,16 +56,8 @@ bool EnterUserConfigFolder() {
     folder = std::wstring(base) + L"\\kwotomat";
   }
   ::CoTaskMemFree(base);
-  if (!folder.empty() &&
-      (::CreateDirectoryW(folder.c_str(), nullptr) != 0 ||
-       ::GetLastError() == ERROR_ALREADY_EXISTS) &&
-      ::SetCurrentDirectoryW(folder.c_str()) != 0) {
-    return true;
-  }
-  const std::wstring text = Wide(kwotomat::texts::kCannotEnterSettingsFolder) + L"\n" + folder;
-  ::MessageBoxW(nullptr, text.c_str(), Wide(kwotomat::texts::kMessageTitle).c_str(),
-                MB_OK | MB_ICONERROR);
-  return false;
+  if (!folder.empty()) ::CreateDirectoryW(folder.c_str(), nullptr);
+  return EnterSettingsFolder(folder);
 }
 
 }  // namespace
@@ -94,6 +96,9 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
                   MB_OK | MB_ICONWARNING);
   }
   if (command.user_config && !EnterUserConfigFolder()) return kwotomat::kExitFailure;
+  if (!command.config_dir.empty() && !EnterSettingsFolder(Wide(command.config_dir))) {
+    return kwotomat::kExitFailure;
+  }
 
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;

@@ -82,14 +82,25 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, System system
       return {.action = CommandLine::Action::kTell, .text = VersionText(system)};
     }
   }
+  const auto refuse = [](std::string text) {
+    return CommandLine{
+        .action = CommandLine::Action::kRefuse, .text = std::move(text), .exit_code = kExitUsage};
+  };
+  const std::string_view bare_option = kConfigDirOption.substr(0, kConfigDirOption.size() - 1);
   CommandLine command;
   for (const std::string& arg : args) {
-    if (arg != "--user-config") {
-      return {.action = CommandLine::Action::kRefuse,
-              .text = UnknownOptionText(arg, system),
-              .exit_code = kExitUsage};
+    if (arg == "--user-config") {
+      if (!command.config_dir.empty()) return refuse(TwoFoldersText(system));
+      command.user_config = true;
+    } else if (arg.starts_with(kConfigDirOption) || arg == bare_option) {
+      if (arg.size() <= kConfigDirOption.size()) return refuse(NoFolderText(system));
+      if (command.user_config || !command.config_dir.empty()) {
+        return refuse(TwoFoldersText(system));
+      }
+      command.config_dir = arg.substr(kConfigDirOption.size());
+    } else {
+      return refuse(UnknownOptionText(arg, system));
     }
-    command.user_config = true;
   }
   return command;
 }
@@ -99,13 +110,17 @@ std::string HelpText(System system) {
   std::string text = "Użycie: ";
   text += kApplicationName;
   text +=
-      " [--user-config]\n"
+      " [--user-config | --config-dir=KATALOG]\n"
       "Okno, które zapisuje kwotę pieniędzy słownie, po polsku, i kopiuje ją do schowka.\n"
       "\n"
       "Ustawienia okna są w pliku kwotomat.ini ";
   text += help.started_in;
   text += ".\n\nOpcje:\n";
   AppendOptions({{"", "--user-config", help.user_config},
+                 {"",
+                  "--config-dir=KATALOG",
+                  {"najpierw przechodzi do katalogu KATALOG, który musi",
+                   "istnieć; tak uruchamia program wpis startu po zalogowaniu"}},
                  {"-h", "--help", {"wyświetla tę pomoc i kończy"}},
                  {"", "--version", {"wyświetla wersję i kończy"}}},
                 text);
@@ -130,6 +145,22 @@ std::string UnknownOptionText(std::string_view option, System system) {
   text += ": nieznana opcja „";
   text += option;
   text += "”; ";
+  text += kApplicationName;
+  text += " --help pokazuje opcje\n";
+  return LineEnds(std::move(text), system);
+}
+
+std::string NoFolderText(System system) {
+  std::string text(kApplicationName);
+  text += ": opcja „--config-dir=” wymaga nazwy katalogu; ";
+  text += kApplicationName;
+  text += " --help pokazuje opcje\n";
+  return LineEnds(std::move(text), system);
+}
+
+std::string TwoFoldersText(System system) {
+  std::string text(kApplicationName);
+  text += ": podano więcej niż jeden katalog ustawień; ";
   text += kApplicationName;
   text += " --help pokazuje opcje\n";
   return LineEnds(std::move(text), system);

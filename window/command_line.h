@@ -37,14 +37,22 @@ struct CommandLine {
   Action action = Action::kRun;
   // First enter the user's settings folder, made when missing.
   bool user_config = false;
+  // First enter this folder (UTF-8), which must exist; empty for none. The folder start at
+  // login names, so that the program started then keeps its settings where they were set.
+  std::string config_dir{};
   std::string text;
   int exit_code = kExitSuccess;
 
   friend bool operator==(const CommandLine&, const CommandLine&) = default;
 };
 
+// The option that names the settings folder, followed by the folder: one argument,
+// "--config-dir=FOLDER".
+inline constexpr std::string_view kConfigDirOption = "--config-dir=";
+
 // The arguments after the program's name. --help (-h) or --version anywhere wins over any
-// other argument, the first of them in order; else every argument must be --user-config.
+// other argument, the first of them in order; else every argument must be --user-config or
+// one --config-dir=FOLDER with a folder, and not both of those.
 [[nodiscard]] CommandLine ParseCommandLine(const std::vector<std::string>& args,
                                            System system = kThisSystem);
 
@@ -52,5 +60,8 @@ struct CommandLine {
 [[nodiscard]] std::string HelpText(System system = kThisSystem);
 [[nodiscard]] std::string VersionText(System system = kThisSystem);
 [[nodiscard]] std::string UnknownOptionText(std::string_view option, System system = kThisSystem);
+// For --config-dir without a folder, or a second folder option.
+[[nodiscard]] std::string NoFolderText(System system = kThisSystem);
+[[nodiscard]] std::string TwoFoldersText(System system = kThisSystem);
 
 }  // namespace kwotomat

@@ -3,6 +3,7 @@
 // login through the desktop's autostart entry, and the end of the program.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "qt/UForm.h"
+#include "qt/autostart.h"
 #include "tests/qt/fixture.h"
 
 using kwotomat::TfrmForm1;
@@ -78,8 +80,11 @@ class TrayTest : public QObject {
     start_at_login->trigger();
     QVERIFY(start_at_login->isChecked());
     QVERIFY(QFile::exists(AutostartEntry()));
-    QVERIFY(
-        kwotomat::testing::ReadAll(AutostartEntry()).contains("\nExec=kwotomat --user-config\n"));
+    // This program, with its settings in the folder it keeps them in now (how the desktop
+    // reads that line back is autostart_test's and login_test's).
+    QCOMPARE(kwotomat::testing::ReadAll(AutostartEntry()),
+             QByteArray::fromStdString(kwotomat::AutostartEntryText(kwotomat::AutostartExec(
+                 kwotomat::AutostartProgram(), QDir::currentPath().toStdString()))));
     QProcess validate;
     validate.start("desktop-file-validate", {AutostartEntry()});
     QVERIFY2(validate.waitForFinished(10000), "desktop-file-validate is missing");

@@ -9,8 +9,12 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "io/windows.h"
+// Then:
+#include <shellapi.h>
+
 #include "tests/window/fakes.h"
 #include "text/utf16.h"
 #include "win32/UForm.h"
@@ -340,23 +344,182 @@ TEST(Win32StartMinimized, MinimisesOnceUnderTheApplicationTitle) {
   fs::remove_all(folder, ignored);
 }
 
+// The user's Run value, as Windows keeps it; empty where there is none.
+std::wstring RunValue() {
+  wchar_t value[4096] = {};
+  DWORD size = sizeof value;
+  if (::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                     L"Kwotomat", RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) {
+    return {};
+  }
+  return value;
+}
+
+// A command line as a started program reads it.
+std::vector<std::wstring> Arguments(const std::wstring& command) {
+  int count = 0;
+  LPWSTR* arguments = ::CommandLineToArgvW(command.c_str(), &count);
+  std::vector<std::wstring> out(arguments, arguments + count);
+  ::LocalFree(arguments);
+  return out;
+}
+
+std::wstring ThisProgram() {
+  wchar_t self[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  return self;
+}
+
 // Start at login is the user's Run value, read back as the menu's state.
-TEST(Win32Autostart, RunValueStartsThisProgramWithTheUsersSettings) {
+TEST(Win32Autostart, RunValueStartsThisProgramWithItsSettingsFolder) {
   SetStartsAtLogin(false);
   EXPECT_FALSE(StartsAtLogin());
   SetStartsAtLogin(true);
   EXPECT_TRUE(StartsAtLogin());
-  wchar_t value[1024] = {};
-  DWORD size = sizeof value;
-  ASSERT_EQ(::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
-                           L"Kwotomat", RRF_RT_REG_SZ, nullptr, value, &size),
-            ERROR_SUCCESS);
-  wchar_t self[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-  EXPECT_EQ(std::wstring(value), L"\"" + std::wstring(self) + L"\" --user-config");
+  EXPECT_EQ(
+      Arguments(RunValue()),
+      (std::vector<std::wstring>{ThisProgram(), L"--config-dir=" + fs::current_path().wstring()}));
   SetStartsAtLogin(false);
   EXPECT_FALSE(StartsAtLogin());
   SetStartsAtLogin(false);  // removing what is not there is no error
+}
+
+// Every folder comes back whole from the command line, as CommandLineToArgvW splits it:
+// blanks, the backslashes before a closing quote, a quote, the characters of cmd.exe.
+TEST(Win32Autostart, RunCommandGivesTheFolderBack) {
+  const std::wstring program = L"C:\\Program Files\\Kwotomat ż\\kwotomat.exe";
+  for (const std::wstring folder :
+       {L"C:\\Faktury", L"C:\\Faktury na rok 2027", L"C:\\", L"C:\\Faktury\\",
+        L"\\\\serwer\\udział z odstępem\\", L"C:\\a\\\\b c\\\\", L"C:\\100% %USERNAME% $HOME",
+        L"C:\\a ; b & c ^ d | e ( f ) ' g ` h", L"C:\\ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ", L"C:\\a\"b",
+        L"C:\\a\\\"b \\\"", L"C:\\tab\there"}) {
+    const std::wstring command = RunCommand(program, folder);
+    EXPECT_EQ(Arguments(command), (std::vector<std::wstring>{program, L"--config-dir=" + folder}))
+        << Utf8FromWide(command);
+  }
+}
+
+// The program whose login start this test makes, converted from the build's path where it
+// is a Unix one (under wine).
+std::wstring WindowProgram() {
+  const std::string path = KWOTOMAT_PROGRAM;
+  if (!path.starts_with('/')) return WideFromUtf8(path);
+  using DosName = LPWSTR(CDECL*)(LPCSTR);
+  const auto dos_name = reinterpret_cast<DosName>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+  if (dos_name != nullptr) {
+    if (LPWSTR name = dos_name(path.c_str()); name != nullptr) {
+      std::wstring out(name);
+      ::HeapFree(::GetProcessHeap(), 0, name);
+      return out;
+    }
+  }
+  std::wstring out = L"Z:" + WideFromUtf8(path);
+  for (wchar_t& c : out) {
+    if (c == L'/') c = L'\\';
+  }
+  return out;
+}
+
+struct Found {
+  DWORD process;
+  std::wstring class_name;
+  HWND window;
+};
+
+BOOL CALLBACK FindMainWindow(HWND window, LPARAM found_address) {
+  auto& found = *reinterpret_cast<Found*>(found_address);
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  wchar_t name[128] = {};
+  ::GetClassNameW(window, name, 128);
+  if (process != found.process || found.class_name != name) return TRUE;
+  found.window = window;
+  return FALSE;
+}
+
+// The child of `window` whose text is `text`.
+HWND ChildWithText(HWND window, const std::string& text) {
+  for (HWND child = ::GetWindow(window, GW_CHILD); child != nullptr;
+       child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (Text(child) == text) return child;
+  }
+  return nullptr;
+}
+
+// The options ticked in a window started in a folder of its own, then start at login: the
+// Run value, started as the system starts it (from another folder), is the real program
+// with those options restored.
+TEST(Win32Autostart, LoginStartRestoresTheOptionsTicked) {
+  const fs::path folder = fs::temp_directory_path() / (L"Faktury „żółte” 100% $HOME 'ą' ; ^& " +
+                                                       std::to_wstring(::GetCurrentProcessId()));
+  fs::create_directories(folder);
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  std::wstring class_name;
+  std::string captions[3];
+  {
+    TfrmForm1 form(std::make_unique<FakeTransport>());
+    form.Show(SW_SHOWNORMAL);
+    Pump();
+    for (HWND box : {form.cbClipboard, form.cbMinimize, form.cbBeep}) {
+      ::SendMessageW(box, BM_CLICK, 0, 0);
+    }
+    Pump();
+    form.Form().TrayStartAtLoginClick(true);
+    wchar_t name[128] = {};
+    ::GetClassNameW(form.handle(), name, 128);
+    class_name = name;
+    captions[0] = Text(form.cbClipboard);
+    captions[1] = Text(form.cbMinimize);
+    captions[2] = Text(form.cbBeep);
+  }
+  fs::current_path(previous);
+  std::ifstream saved(folder / "kwotomat.ini", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}),
+            "Clipboard=1\r\nMinimize=1\r\nBeep=1\r\n");
+  saved.close();
+
+  const std::wstring value = RunValue();
+  SetStartsAtLogin(false);
+  const std::vector<std::wstring> arguments = Arguments(value);
+  ASSERT_EQ(arguments.size(), 2U) << Utf8FromWide(value);
+  EXPECT_EQ(arguments[0], ThisProgram());
+  EXPECT_EQ(arguments[1], L"--config-dir=" + folder.wstring());
+  // The same arguments, as written, after the real program in place of this one.
+  ASSERT_TRUE(value.starts_with(L"\"" + arguments[0] + L"\""));
+  std::wstring command = L"\"" + WindowProgram() + L"\"" + value.substr(arguments[0].size() + 2);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  const std::wstring elsewhere = fs::temp_directory_path().wstring();
+  ASSERT_NE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             elsewhere.c_str(), &startup, &started),
+            FALSE)
+      << Utf8FromWide(command);
+  Found found{started.dwProcessId, class_name, nullptr};
+  for (int i = 0; i < 200 && found.window == nullptr; ++i) {
+    ::EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&found));
+    if (found.window == nullptr) ::Sleep(100);
+  }
+  EXPECT_NE(found.window, nullptr) << "the login start showed no window";
+  if (found.window != nullptr) {
+    for (const std::string& caption : captions) {
+      const HWND box = ChildWithText(found.window, caption);
+      ASSERT_NE(box, nullptr) << caption;
+      EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED) << caption;
+    }
+    ::PostMessageW(found.window, WM_CLOSE, 0, 0);
+  }
+  if (::WaitForSingleObject(started.hProcess, 10000) != WAIT_OBJECT_0) {
+    ::TerminateProcess(started.hProcess, 1);
+    ::WaitForSingleObject(started.hProcess, 10000);
+  }
+  ::CloseHandle(started.hThread);
+  ::CloseHandle(started.hProcess);
+  std::error_code ignored;
+  fs::permissions(folder / "kwotomat.ini", fs::perms::owner_write, fs::perm_options::add, ignored);
+  fs::remove_all(folder, ignored);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ struct ParseCase {
   bool user_config;
   std::string text;
   int exit_code;
+  std::string config_dir = "";
 };
 
 std::ostream& operator<<(std::ostream& out, const ParseCase& c) {
@@ -40,6 +41,7 @@ TEST_P(ParseTable, ComesToOneAction) {
   EXPECT_EQ(command.user_config, c.user_config);
   EXPECT_EQ(command.text, c.text);
   EXPECT_EQ(command.exit_code, c.exit_code);
+  EXPECT_EQ(command.config_dir, c.config_dir);
 }
 
 const std::string kVersionLine = "kwotomat " + std::string(kVersion) + "\n";
@@ -90,6 +92,53 @@ INSTANTIATE_TEST_SUITE_P(
                   Action::kRefuse,
                   false,
                   "kwotomat: nieznana opcja „”; kwotomat --help pokazuje opcje\n",
+                  2},
+        // The settings folder is the rest of its one argument, whatever it holds.
+        ParseCase{{"--config-dir=/home/ala/Faktury \"ż\" 100% $HOME"},
+                  Action::kRun,
+                  false,
+                  "",
+                  0,
+                  "/home/ala/Faktury \"ż\" 100% $HOME"},
+        ParseCase{{"--config-dir=--help"}, Action::kRun, false, "", 0, "--help"},
+        ParseCase{{"--config-dir==a"}, Action::kRun, false, "", 0, "=a"},
+        ParseCase{{"--config-dir=C:\\"}, Action::kRun, false, "", 0, "C:\\"},
+        ParseCase{{"--config-dir=a", "--version"}, Action::kTell, false, kVersionLine, 0},
+        ParseCase{{"--config-dir="},
+                  Action::kRefuse,
+                  false,
+                  "kwotomat: opcja „--config-dir=” wymaga nazwy katalogu; kwotomat --help "
+                  "pokazuje opcje\n",
+                  2},
+        ParseCase{{"--config-dir", "/tmp"},
+                  Action::kRefuse,
+                  false,
+                  "kwotomat: opcja „--config-dir=” wymaga nazwy katalogu; kwotomat --help "
+                  "pokazuje opcje\n",
+                  2},
+        ParseCase{{"--config-dirs=a"},
+                  Action::kRefuse,
+                  false,
+                  "kwotomat: nieznana opcja „--config-dirs=a”; kwotomat --help pokazuje opcje\n",
+                  2},
+        // One settings folder: a second one, or the user's with a named one, is refused.
+        ParseCase{{"--config-dir=a", "--config-dir=a"},
+                  Action::kRefuse,
+                  false,
+                  "kwotomat: podano więcej niż jeden katalog ustawień; kwotomat --help pokazuje "
+                  "opcje\n",
+                  2},
+        ParseCase{{"--user-config", "--config-dir=a"},
+                  Action::kRefuse,
+                  false,
+                  "kwotomat: podano więcej niż jeden katalog ustawień; kwotomat --help pokazuje "
+                  "opcje\n",
+                  2},
+        ParseCase{{"--config-dir=a", "--user-config"},
+                  Action::kRefuse,
+                  false,
+                  "kwotomat: podano więcej niż jeden katalog ustawień; kwotomat --help pokazuje "
+                  "opcje\n",
                   2}));
 
 // The help's lines, without their line ends.
@@ -126,7 +175,7 @@ TEST_P(HelpTable, ListsEveryOptionInOneLayout) {
   const std::string help = HelpText(c.system);
   const std::vector<std::string> lines = Lines(help, c.line_end);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "Użycie: kwotomat [--user-config]");
+  EXPECT_EQ(lines[0], "Użycie: kwotomat [--user-config | --config-dir=KATALOG]");
   std::set<std::string> listed;
   std::set<std::size_t> columns;
   for (const std::string& line : lines) {
@@ -139,9 +188,11 @@ TEST_P(HelpTable, ListsEveryOptionInOneLayout) {
     }
     columns.insert(line.find_first_not_of(' ', line.find("  ", line.find('-'))));
   }
-  EXPECT_EQ(listed, (std::set<std::string>{"--user-config", "-h", "--help", "--version"}));
+  EXPECT_EQ(listed, (std::set<std::string>{"--user-config", "--config-dir=KATALOG", "-h", "--help",
+                                           "--version"}));
   EXPECT_EQ(columns.size(), 1U) << "descriptions in more than one column";
-  for (const std::string option : {"--user-config", "-h", "--help", "--version"}) {
+  for (const std::string option :
+       {"--user-config", "--config-dir=KATALOG", "-h", "--help", "--version"}) {
     EXPECT_NE(ParseCommandLine({option}, c.system).action, Action::kRefuse) << option;
   }
   EXPECT_NE(help.find(c.folder), std::string::npos) << help;
@@ -158,6 +209,8 @@ TEST(CommandLineTexts, WindowsLinesEndInCrLf) {
             "kwotomat: nieznana opcja „-x”; kwotomat --help pokazuje opcje\r\n");
   const CommandLine refused = ParseCommandLine({"-x"}, System::kWindows);
   EXPECT_EQ(refused.text, UnknownOptionText("-x", System::kWindows));
+  EXPECT_TRUE(NoFolderText(System::kWindows).ends_with("opcje\r\n"));
+  EXPECT_TRUE(TwoFoldersText(System::kWindows).ends_with("opcje\r\n"));
 }
 
 }  // namespace
