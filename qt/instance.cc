@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLocalSocket>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QSysInfo>
 #include <QThread>
 #include <QtGlobal>
@@ -38,9 +39,9 @@ constexpr int kRetryMs = 50;
 // Our own second start asks and is answered at once; a connection still open after this
 // is a stray or a hostile peer, and would otherwise hold a descriptor for good.
 constexpr int kServeMs = 1000;
-// Our starts come one at a time; past this many open connections the others are closed
-// on accept, so that idle peers cannot use up the descriptors.
-constexpr int kMaxServed = 4;
+// Our starts come one at a time; past this many open connections the oldest is closed for
+// the new one, so that idle peers can neither use up the descriptors nor keep a start out.
+constexpr qsizetype kMaxServed = 4;
 // How often the running program looks whether its socket file is still the one it made:
 // one lstat, cheap enough to do while idle.
 constexpr int kWatchMs = 3000;
@@ -51,7 +52,27 @@ int Remaining(const QDeadlineTimer& deadline) {
   return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX));
 }
 
+// The process at the other end of a connected local socket, or 0 where it cannot be told
+// (one of another process namespace).
+qint64 PeerPid(qintptr descriptor) {
+  ucred credentials{};
+  socklen_t size = sizeof credentials;
+  if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) !=
+          0 ||
+      size != sizeof credentials) {
+    return 0;
+  }
+  return credentials.pid;
+}
+
 }  // namespace
+
+qsizetype ConnectionToClose(const QList<qint64>& served, qint64 peer, qsizetype max_served) {
+  if (peer > 0) {
+    if (const qsizetype same = served.indexOf(peer); same >= 0) return same;
+  }
+  return served.size() >= max_served ? 0 : -1;
+}
 
 Request JudgeRequest(const QByteArray& received) {
   const qsizetype end = received.indexOf('\n');
@@ -67,6 +88,12 @@ SingleInstance::SingleInstance(const QString& folder, const QString& name, QObje
   if (!folder.isEmpty()) {
     lock_path_ = LockPath(folder, name);
     socket_path_ = SocketPath(folder, name);
+    const QString new_socket_path = socket_path_ + kNewSocketSuffix;
+    if (!FitsSocketAddress(new_socket_path)) {
+      folder_fd_ = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    socket_address_ = SocketAddress(socket_path_, folder_fd_);
+    new_socket_address_ = SocketAddress(new_socket_path, folder_fd_);
   }
   connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::Answer);
   watch_.setInterval(kWatchMs);
@@ -82,10 +109,12 @@ SingleInstance::~SingleInstance() {
     ::unlink(socket.constData());
   }
   ReleaseLock();
+  if (folder_fd_ >= 0) ::close(folder_fd_);
 }
 
 SingleInstance::Claim SingleInstance::Take(int wait_ms) {
   if (lock_path_.isEmpty()) return Claim::kUnavailable;
+  findings_.clear();
   const QDeadlineTimer deadline(wait_ms);
   for (;;) {
     switch (TakeLock()) {
@@ -96,7 +125,7 @@ SingleInstance::Claim SingleInstance::Take(int wait_ms) {
           ReleaseLock();
           return Claim::kOtherShown;
         }
-        found_ = Found::kNothing;
+        findings_.clear();
         Listen();
         return Claim::kFirst;
       case Lock::kFailed:
@@ -182,14 +211,15 @@ void SingleInstance::Listen() {
   // removes a file at ours, which may be another start's by then.
   const QByteArray made = QFile::encodeName(socket_path_ + kNewSocketSuffix);
   const QByteArray named = QFile::encodeName(socket_path_);
+  const QByteArray bound = QFile::encodeName(new_socket_address_);
   int error = ENAMETOOLONG;
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) {
     error = errno;
-  } else if (made.size() < static_cast<qsizetype>(sizeof address.sun_path)) {
-    std::copy(made.begin(), made.end(), address.sun_path);
+  } else if (!bound.isEmpty() && bound.size() < static_cast<qsizetype>(sizeof address.sun_path)) {
+    std::copy(bound.begin(), bound.end(), address.sun_path);
     ::unlink(made.constData());
     struct stat st {};
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API's own type
@@ -254,45 +284,60 @@ void SingleInstance::KeepListening() {
 
 bool SingleInstance::AskToShow(const QDeadlineTimer& deadline) {
   QLocalSocket socket;
-  socket.connectToServer(socket_path_);
+  socket.connectToServer(socket_address_);
   if (!socket.waitForConnected(Remaining(deadline))) {
-    found_ = socket.error() == QLocalSocket::ServerNotFoundError ? Found::kNoSocket
-                                                                 : Found::kNotAccepted;
+    Note(socket.error() == QLocalSocket::ServerNotFoundError ? Found::kNoSocket
+                                                             : Found::kNotAccepted);
     return false;
   }
-  found_ = Found::kNoAnswer;
   socket.write(kShowRequest);
-  if (!socket.waitForBytesWritten(Remaining(deadline))) return false;
+  if (!socket.waitForBytesWritten(Remaining(deadline))) {
+    Note(Found::kNoAnswer);
+    return false;
+  }
   // The answer comes once the window has been brought up; a peer that sends bytes without
   // a line end is waited for only until the deadline, and only for a short line.
   socket.setReadBufferSize(kMaxRequestBytes);
   while (!socket.canReadLine()) {
     if (socket.bytesAvailable() >= kMaxRequestBytes) {
-      found_ = Found::kWrongAnswer;
+      Note(Found::kWrongAnswer);
       return false;
     }
-    if (deadline.hasExpired() || !socket.waitForReadyRead(Remaining(deadline))) return false;
+    if (deadline.hasExpired() || !socket.waitForReadyRead(Remaining(deadline))) {
+      Note(Found::kNoAnswer);
+      return false;
+    }
   }
   if (socket.readLine(kMaxRequestBytes) == kShownAnswer) return true;
-  found_ = Found::kWrongAnswer;
+  Note(Found::kWrongAnswer);
   return false;
+}
+
+void SingleInstance::Note(Found found) {
+  if (!findings_.contains(found)) findings_.append(found);
 }
 
 void SingleInstance::Answer() {
   while (QLocalSocket* socket = server_.nextPendingConnection()) {
-    if (serving_ >= kMaxServed) {
-      delete socket;  // closes it, and frees its descriptor now
-      continue;
+    const qint64 peer = PeerPid(socket->socketDescriptor());
+    QList<qint64> peers;
+    for (const Served& served : served_) peers.append(served.peer);
+    if (const qsizetype closed = ConnectionToClose(peers, peer, kMaxServed); closed >= 0) {
+      Close(served_[closed].socket);
     }
-    ++serving_;
-    connect(socket, &QObject::destroyed, this, [this] { --serving_; });
+    served_.append({socket, peer});
+    connect(socket, &QObject::destroyed, this, [this, socket] {
+      served_.removeIf([socket](const Served& served) { return served.socket == socket; });
+    });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     // Qt stops reading from the peer once this much is buffered.
     socket->setReadBufferSize(kMaxRequestBytes);
-    QTimer::singleShot(kServeMs, socket, [socket] {
-      socket->abort();
-      socket->deleteLater();
-    });
+    // The socket's own timer goes with it: a connection closed early leaves no timer behind,
+    // however many a peer makes.
+    auto* limit = new QTimer(socket);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, this, [this, socket] { Close(socket); });
+    limit->start(kServeMs);
     const auto read = [this, socket] {
       switch (JudgeRequest(socket->peek(kMaxRequestBytes))) {
         case Request::kIncomplete:
@@ -306,8 +351,7 @@ void SingleInstance::Answer() {
           socket->disconnectFromServer();
           return;
         case Request::kRefused:
-          socket->abort();
-          socket->deleteLater();
+          Close(socket);
           return;
       }
     };
@@ -316,26 +360,35 @@ void SingleInstance::Answer() {
   }
 }
 
-QString NoAnswerText(SingleInstance::Found found, qint64 pid) {
+void SingleInstance::Close(QLocalSocket* socket) {
+  served_.removeIf([socket](const Served& served) { return served.socket == socket; });
+  // An answer already written stays readable by the peer; the descriptor is freed now.
+  socket->abort();
+  socket->deleteLater();
+}
+
+QString NoAnswerText(const QList<SingleInstance::Found>& findings, qint64 pid) {
   QString text = QStringLiteral("kwotomat: program już działa");
   if (pid > 0) text += QStringLiteral(" (proces %1)").arg(pid);
   text += QStringLiteral(", ale nie odpowiada");
-  switch (found) {
-    case SingleInstance::Found::kNothing:
-      break;
-    case SingleInstance::Found::kNoSocket:
-      text += QStringLiteral(": nie ma jego gniazda");
-      break;
-    case SingleInstance::Found::kNotAccepted:
-      text += QStringLiteral(": jego gniazdo nie przyjmuje połączeń");
-      break;
-    case SingleInstance::Found::kNoAnswer:
-      text += QStringLiteral(": nie pokazał okna na czas");
-      break;
-    case SingleInstance::Found::kWrongAnswer:
-      text += QStringLiteral(": jego gniazdo odpowiada czymś, co nie jest tym programem");
-      break;
+  QStringList said;
+  for (const SingleInstance::Found found : findings) {
+    switch (found) {
+      case SingleInstance::Found::kNoSocket:
+        said << QStringLiteral("nie ma jego gniazda");
+        break;
+      case SingleInstance::Found::kNotAccepted:
+        said << QStringLiteral("jego gniazdo nie przyjmuje połączeń");
+        break;
+      case SingleInstance::Found::kNoAnswer:
+        said << QStringLiteral("nie pokazał okna na czas");
+        break;
+      case SingleInstance::Found::kWrongAnswer:
+        said << QStringLiteral("jego gniazdo odpowiada czymś, co nie jest tym programem");
+        break;
+    }
   }
+  if (!said.isEmpty()) text += QStringLiteral(": ") + said.join(QStringLiteral("; "));
   return text;
 }
 

@@ -8,7 +8,9 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QList>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -23,6 +25,14 @@ enum class Request {
 };
 [[nodiscard]] Request JudgeRequest(const QByteArray& received);
 
+// Which of the connections being served, given by their peers' process ids in the order
+// they came, a new one from `peer` closes: the same process's earlier one, so that one
+// process, reconnecting however fast, holds one connection; else, with `max_served` served,
+// the oldest, so that a new start always gets its turn; else none (-1). A peer of 0 is one
+// whose process cannot be told, and is never taken for another.
+[[nodiscard]] qsizetype ConnectionToClose(const QList<qint64>& served, qint64 peer,
+                                          qsizetype max_served);
+
 class SingleInstance : public QObject {
   Q_OBJECT
 
@@ -34,9 +44,8 @@ class SingleInstance : public QObject {
     kUnavailable,  // no lock could be taken here (no folder for it, or see WhyUnavailable())
   };
 
-  // What the last attempt to reach the program holding the lock came to.
+  // What an attempt to reach the program holding the lock came to.
   enum class Found {
-    kNothing,      // not tried
     kNoSocket,     // no socket beside the lock
     kNotAccepted,  // a socket that nothing accepted on
     kNoAnswer,     // a connection that got no answer in time
@@ -55,7 +64,8 @@ class SingleInstance : public QObject {
   // behind; both are waited out, for `wait_ms` in all, whatever the other side does.
   [[nodiscard]] Claim Take(int wait_ms);
 
-  [[nodiscard]] Found found() const { return found_; }
+  // What the attempts of the last Take() came to, each once, in the order first found.
+  [[nodiscard]] const QList<Found>& findings() const { return findings_; }
   // Why the lock could not be taken, in Polish, after Take() gave kUnavailable for a folder
   // it was given; empty without a folder.
   [[nodiscard]] QString WhyUnavailable() const { return why_unavailable_; }
@@ -80,7 +90,16 @@ class SingleInstance : public QObject {
   // Listens again when the socket file is gone or is no longer the one we made.
   void KeepListening();
   [[nodiscard]] bool AskToShow(const QDeadlineTimer& deadline);
+  void Note(Found found);
   void Answer();
+  // Closes a connection, which then no longer counts as served.
+  void Close(QLocalSocket* socket);
+
+  // A connection being served and its peer's process.
+  struct Served {
+    QLocalSocket* socket;
+    qint64 peer;
+  };
 
   QString lock_path_;
   int lock_fd_ = -1;
@@ -88,7 +107,12 @@ class SingleInstance : public QObject {
   ino_t lock_inode_ = 0;
   QString why_unavailable_;
   QString socket_path_;
-  int serving_ = 0;  // connections open now; before the server, whose sockets count down
+  // The folder, held open where the socket's path is too long for its address.
+  int folder_fd_ = -1;
+  QString socket_address_;      // where the socket is reached
+  QString new_socket_address_;  // where it is made
+  // In the order they came; declared before the server, whose sockets leave it as they go.
+  QList<Served> served_;
   QLocalServer server_;
   QTimer watch_;
   // The socket file we made, told apart from one put in its place.
@@ -97,11 +121,12 @@ class SingleInstance : public QObject {
   bool listen_failed_ = false;   // said once, not at every check
   bool listening_ = false;       // the socket file at its name is the one we made
   bool lock_contested_ = false;  // another start held our name at the last look
-  Found found_ = Found::kNothing;
+  QList<Found> findings_;
 };
 
-// The message of a second start that found a program holding the lock but got no answer.
-[[nodiscard]] QString NoAnswerText(SingleInstance::Found found, qint64 pid);
+// The message of a second start that found a program holding the lock but got no answer,
+// with all it found.
+[[nodiscard]] QString NoAnswerText(const QList<SingleInstance::Found>& findings, qint64 pid);
 
 // The instance name for this user's session on the current display: the platform and its
 // display, so that the program on another X display or Wayland compositor is another one.

@@ -1,5 +1,6 @@
 #include "qt/instance_folder.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -21,11 +22,25 @@ namespace kwotomat {
 
 namespace {
 
-// Whether `path`, and the name the socket is made under, fit in a socket address.
-bool FitsSocketAddress(const QString& path) {
-  const sockaddr_un address{};
-  return QFile::encodeName(path + kNewSocketSuffix).size() <
-         static_cast<qsizetype>(sizeof address.sun_path);
+// Whether the socket `path`, and the name it is made under, are reached at their own paths.
+bool FitsSocketPaths(const QString& path) {
+  return FitsSocketAddress(path) && FitsSocketAddress(path + kNewSocketSuffix);
+}
+
+// Whether this system reaches a file in `folder` through the folder's descriptor, as
+// SocketAddress() does for the socket `path` and the name it is made under.
+bool ReachableThroughDescriptor(const QString& folder, const QString& path) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat opened {};
+  struct stat reached {};
+  const QString through = QStringLiteral("/proc/self/fd/%1/.").arg(fd);
+  const bool reachable =
+      !SocketAddress(path, fd).isEmpty() && !SocketAddress(path + kNewSocketSuffix, fd).isEmpty() &&
+      ::fstat(fd, &opened) == 0 && ::stat(QFile::encodeName(through).constData(), &reached) == 0 &&
+      opened.st_dev == reached.st_dev && opened.st_ino == reached.st_ino;
+  ::close(fd);
+  return reachable;
 }
 
 // What stat or lstat said of a path, or nothing where it failed.
@@ -91,10 +106,13 @@ InstanceFolderChoice ChooseInstanceFolder(const QString& name) {
   const auto refuse = [&refused](const QString& path, FolderFit fit, const FolderFacts& facts) {
     refused << QStringLiteral("%1 %2").arg(path, FolderFitText(fit, facts));
   };
-  // A fit folder whose path leaves no room for the socket's is passed over too.
-  const auto room = [&refused, &name](const QString& path) {
-    if (FitsSocketAddress(SocketPath(path, name))) return true;
+  // A fit folder whose path leaves no room for the socket's is passed over for the next,
+  // and kept for the case that none has room.
+  QString too_long;
+  const auto room = [&refused, &name, &too_long](const QString& path) {
+    if (FitsSocketPaths(SocketPath(path, name))) return true;
     refused << QStringLiteral("%1 ma zbyt długą ścieżkę na gniazdo").arg(path);
+    if (too_long.isEmpty()) too_long = path;
     return false;
   };
   // A folder of our own, made when missing; whether it will do.
@@ -156,7 +174,25 @@ InstanceFolderChoice ChooseInstanceFolder(const QString& name) {
              cache_facts);
     }
   }
+  // A long user or machine name in the cache folder's path, with no runtime or temporary
+  // folder, is no reason to run unguarded.
+  if (!too_long.isEmpty() && ReachableThroughDescriptor(too_long, SocketPath(too_long, name))) {
+    return {too_long, {}};
+  }
   return {{}, refused.join(QStringLiteral("; "))};
+}
+
+bool FitsSocketAddress(const QString& path) {
+  const sockaddr_un address{};
+  return QFile::encodeName(path).size() < static_cast<qsizetype>(sizeof address.sun_path);
+}
+
+QString SocketAddress(const QString& path, int folder) {
+  if (FitsSocketAddress(path)) return path;
+  if (folder < 0) return {};
+  const QString through =
+      QStringLiteral("/proc/self/fd/%1/").arg(folder) + path.mid(path.lastIndexOf('/') + 1);
+  return FitsSocketAddress(through) ? through : QString();
 }
 
 QString LockPath(const QString& folder, const QString& name) {

@@ -1,6 +1,6 @@
 // Where one running program keeps its lock file and its socket: a folder of the user's alone,
-// never a link, another user's or one open to others, whose path leaves room for a socket
-// address. The rules as values, the look at a folder, and the choice among the candidates.
+// never a link, another user's or one open to others, and the address its socket is reached
+// at. The rules as values, the look at a folder, and the choice among the candidates.
 #pragma once
 
 #include <sys/types.h>
@@ -44,8 +44,9 @@ struct InstanceFolderChoice {
 };
 
 // The user's runtime folder where it is fit; else a private folder of our own, made when
-// missing, in the temporary folder, then in the user's cache folder. Only a folder where
-// the socket of the instance `name` has a path short enough for a socket address will do.
+// missing, in the temporary folder, then in the user's cache folder. A folder where the
+// socket of the instance `name` has a path short enough for a socket address comes first;
+// failing all, the first fit one whose socket is reached through its descriptor.
 [[nodiscard]] InstanceFolderChoice ChooseInstanceFolder(const QString& name);
 
 // The lock and the socket of the program named `name` in `folder`.
@@ -54,5 +55,14 @@ struct InstanceFolderChoice {
 
 // The socket is made under its own name with this after it, and then renamed into place.
 inline constexpr char kNewSocketSuffix[] = ".new";
+
+// Whether `path` fits in a socket address.
+[[nodiscard]] bool FitsSocketAddress(const QString& path);
+
+// The address at which the socket file `path` is made and reached: the path itself where it
+// fits, else the same file through `folder`, an open descriptor of the folder that holds it
+// (/proc/self/fd/N/name), which every process names alike by its own descriptor; empty
+// where neither fits or `folder` is -1.
+[[nodiscard]] QString SocketAddress(const QString& path, int folder);
 
 }  // namespace kwotomat

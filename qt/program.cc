@@ -97,8 +97,9 @@ int main(int argc, char* argv[]) {
     case kwotomat::SingleInstance::Claim::kOtherShown:
       return kwotomat::kExitSuccess;
     case kwotomat::SingleInstance::Claim::kNoAnswer:
-      std::fprintf(stderr, "%s\n",
-                   qUtf8Printable(kwotomat::NoAnswerText(instance.found(), instance.HolderPid())));
+      std::fprintf(
+          stderr, "%s\n",
+          qUtf8Printable(kwotomat::NoAnswerText(instance.findings(), instance.HolderPid())));
       return kwotomat::kExitFailure;
     case kwotomat::SingleInstance::Claim::kUnavailable:
       if (!instance.WhyUnavailable().isEmpty()) {

@@ -4,12 +4,19 @@ instance_peer.py stream PATH SECONDS     sends bytes without a line end, as fast
 instance_peer.py partial PATH SECONDS    sends half a request, then waits; prints how long
                                          the program kept the connection open
 instance_peer.py idle PATH COUNT SECONDS opens COUNT connections and holds them
+instance_peer.py reconnect PATH COUNT SECONDS
+                                         keeps COUNT connections open, each made again as
+                                         soon as the program closes it, sending nothing
 instance_peer.py drip-server PATH        listens at PATH and answers every connection with
                                          a byte every 0.2 s, never a line end
 instance_peer.py silent-server PATH      listens at PATH, accepts and never answers
+instance_peer.py garbage-server PATH     listens at PATH, answers the first connection with
+                                         a line that is not the program's, and the later
+                                         ones never
 """
 import os
 import resource
+import selectors
 import socket
 import sys
 import threading
@@ -73,15 +80,54 @@ def idle(path, count, seconds):
     time.sleep(seconds)
 
 
+def reconnect(path, count, seconds):
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    if soft < count + 64:
+        resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, count + 64), hard))
+    watched = selectors.DefaultSelector()
+    made = 0
+
+    def open_one():
+        nonlocal made
+        peer = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        peer.setblocking(False)
+        try:
+            peer.connect(path)
+        except OSError:  # a full backlog among them: tried again shortly
+            peer.close()
+            return False
+        watched.register(peer, selectors.EVENT_READ)
+        made += 1
+        return True
+
+    for _ in range(count):
+        open_one()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        for key, _ in watched.select(timeout=0.1):
+            watched.unregister(key.fileobj)
+            key.fileobj.close()
+            open_one()
+        while len(watched.get_map()) < count and time.monotonic() < end:
+            if not open_one():
+                time.sleep(0.001)
+    print(f"reconnect: {made} connections made")
+
+
 def server(path, answer):
+    """answer: "drip", "silent" or "garbage", as the modes of the same names."""
     listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     listener.bind(path)
     listener.listen(16)
     print("server: listening", flush=True)
 
-    def serve(peer):
+    served = 0
+
+    def serve(peer, first):
         try:
-            while answer:
+            if answer == "garbage" and first:
+                peer.send(b"hello\n")
+            while answer == "drip":
                 peer.send(b"x")
                 time.sleep(0.2)
             time.sleep(3600)
@@ -90,7 +136,8 @@ def server(path, answer):
 
     while True:
         peer, _ = listener.accept()
-        threading.Thread(target=serve, args=(peer,), daemon=True).start()
+        threading.Thread(target=serve, args=(peer, served == 0), daemon=True).start()
+        served += 1
 
 
 def main():
@@ -101,10 +148,14 @@ def main():
         partial(path, float(sys.argv[3]))
     elif mode == "idle":
         idle(path, int(sys.argv[3]), float(sys.argv[4]))
+    elif mode == "reconnect":
+        reconnect(path, int(sys.argv[3]), float(sys.argv[4]))
     elif mode == "drip-server":
-        server(path, True)
+        server(path, "drip")
     elif mode == "silent-server":
-        server(path, False)
+        server(path, "silent")
+    elif mode == "garbage-server":
+        server(path, "garbage")
     else:
         sys.exit(f"unknown mode {mode}")
     sys.stdout.flush()

@@ -97,13 +97,13 @@ class InstanceRulesTest : public QObject {
              QStringLiteral("ma uprawnienia 0755, a nie 0700"));
   }
 
-  // Where the lock goes as the environment names folders: never where the socket's path
-  // would be too long for its address, never at the root for want of a temporary folder, and
+  // Where the lock goes as the environment names folders: where the socket's path fits its
+  // address before where it does not, never at the root for want of a temporary folder, and
   // in the user's cache folder also when that is a link of the user's.
   void ChoosesAFolderThatHoldsTheSocket_data() {
     QTest::addColumn<QString>("runtime");    // "long": a fit folder with a very long path
     QTest::addColumn<QString>("temporary");  // "ok" or "missing"
-    QTest::addColumn<QString>("cache");      // "folder", "link" (to a folder) or "file"
+    QTest::addColumn<QString>("cache");      // "folder", "link" (to a folder), "long" or "file"
     QTest::addColumn<QString>("chosen");     // "temporary", "cache" or "" (none)
     QTest::newRow("runtime folder too long for the socket") << "long"
                                                             << "ok"
@@ -117,6 +117,11 @@ class InstanceRulesTest : public QObject {
                                             << "missing"
                                             << "link"
                                             << "cache";
+    // Reached through the folder's descriptor, not left unguarded.
+    QTest::newRow("cache folder too long for the socket, and no other") << ""
+                                                                        << "missing"
+                                                                        << "long"
+                                                                        << "cache";
     QTest::newRow("no folder at all") << ""
                                       << "missing"
                                       << "file"
@@ -141,7 +146,9 @@ class InstanceRulesTest : public QObject {
     QFile file(dir.filePath("file"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    const QString cache_path = dir.filePath(cache == "folder" ? "real-cache" : cache);
+    const QString cache_path = dir.filePath(cache == "folder" ? "real-cache"
+                                            : cache == "long" ? long_folder
+                                                              : cache);
     const QByteArray saved_runtime = qgetenv("XDG_RUNTIME_DIR");
     const QByteArray saved_temporary = qgetenv("TMPDIR");
     const QByteArray saved_cache = qgetenv("XDG_CACHE_HOME");
@@ -174,6 +181,55 @@ class InstanceRulesTest : public QObject {
     }
   }
 
+  // A socket whose path is too long for an address is reached through its folder's
+  // descriptor, and only where that fits.
+  void AddressesASocket_data() {
+    const QString long_folder = QStringLiteral("/home/") + QString(100, QLatin1Char('u'));
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("folder");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("a short path") << "/run/user/1000/k.socket" << 7 << "/run/user/1000/k.socket";
+    QTest::newRow("a short path, no descriptor") << "/run/k.socket" << -1 << "/run/k.socket";
+    QTest::newRow("a long path") << long_folder + "/k.socket" << 7 << "/proc/self/fd/7/k.socket";
+    QTest::newRow("a long path, no descriptor") << long_folder + "/k.socket" << -1 << "";
+    QTest::newRow("a name too long by itself")
+        << long_folder + '/' + QString(100, QLatin1Char('n')) << 7 << "";
+    // sun_path holds 107 bytes and the end of the string.
+    QTest::newRow("107 bytes") << '/' + QString(106, QLatin1Char('p')) << -1
+                               << '/' + QString(106, QLatin1Char('p'));
+    QTest::newRow("108 bytes") << '/' + QString(107, QLatin1Char('p')) << -1 << "";
+  }
+  void AddressesASocket() {
+    QFETCH(QString, path);
+    QFETCH(int, folder);
+    QFETCH(QString, address);
+    QCOMPARE(SocketAddress(path, folder), address);
+  }
+
+  // Which served connection a new one closes, by the peers' process ids in the order they
+  // came, with four served at most.
+  void ClosesConnectionsFairly_data() {
+    QTest::addColumn<QList<qint64>>("served");
+    QTest::addColumn<qint64>("peer");
+    QTest::addColumn<qsizetype>("closed");
+    QTest::newRow("none served") << QList<qint64>{} << qint64{10} << qsizetype{-1};
+    QTest::newRow("room, other processes") << QList<qint64>{10, 11} << qint64{12} << qsizetype{-1};
+    QTest::newRow("the same process again") << QList<qint64>{10, 11} << qint64{11} << qsizetype{1};
+    QTest::newRow("the same process, all served")
+        << QList<qint64>{10, 11, 12, 13} << qint64{12} << qsizetype{2};
+    QTest::newRow("all served: the oldest")
+        << QList<qint64>{10, 11, 12, 13} << qint64{14} << qsizetype{0};
+    QTest::newRow("unknown processes are not the same")
+        << QList<qint64>{0, 11} << qint64{0} << qsizetype{-1};
+    QTest::newRow("unknown, all served") << QList<qint64>{0, 0, 0, 0} << qint64{0} << qsizetype{0};
+  }
+  void ClosesConnectionsFairly() {
+    QFETCH(QList<qint64>, served);
+    QFETCH(qint64, peer);
+    QFETCH(qsizetype, closed);
+    QCOMPARE(ConnectionToClose(served, peer, 4), closed);
+  }
+
   void JudgesRequests_data() {
     QTest::addColumn<QByteArray>("received");
     QTest::addColumn<Request>("request");
@@ -199,17 +255,25 @@ class InstanceRulesTest : public QObject {
   void SaysWhatASecondStartFound() {
     using Found = SingleInstance::Found;
     QSet<QString> texts;
-    for (const Found found : {Found::kNothing, Found::kNoSocket, Found::kNotAccepted,
-                              Found::kNoAnswer, Found::kWrongAnswer}) {
-      const QString text = NoAnswerText(found, 0);
+    for (const QList<Found>& findings : QList<QList<Found>>{{},
+                                                            {Found::kNoSocket},
+                                                            {Found::kNotAccepted},
+                                                            {Found::kNoAnswer},
+                                                            {Found::kWrongAnswer}}) {
+      const QString text = NoAnswerText(findings, 0);
       QVERIFY2(text.startsWith(QStringLiteral("kwotomat: program już działa, ale nie odpowiada")),
                qUtf8Printable(text));
       texts.insert(text);
     }
     QCOMPARE(texts.size(), 5);
-    QCOMPARE(NoAnswerText(Found::kNoSocket, 1234),
+    QCOMPARE(NoAnswerText({Found::kNoSocket}, 1234),
              QStringLiteral("kwotomat: program już działa (proces 1234), ale nie odpowiada: "
                             "nie ma jego gniazda"));
+    // Each finding, in the order found: the last is not always the telling one.
+    QCOMPARE(NoAnswerText({Found::kWrongAnswer, Found::kNoAnswer}, 1234),
+             QStringLiteral("kwotomat: program już działa (proces 1234), ale nie odpowiada: "
+                            "jego gniazdo odpowiada czymś, co nie jest tym programem; "
+                            "nie pokazał okna na czas"));
   }
 
   // No folder, no guard: never a lock at the root of the file system.
