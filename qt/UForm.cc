@@ -214,7 +214,11 @@ void TfrmForm1::ConnectHandlers() {
 }
 
 void TfrmForm1::BuildTray() {
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+  // At login the tray often starts after the program. On X11 Qt docks a shown icon as soon
+  // as a tray appears, and takes it out when the tray goes; elsewhere it watches for none
+  // (on Wayland it would only warn), so there an icon is made only for a tray already up.
+  const bool tray_watched = QGuiApplication::platformName() == QStringLiteral("xcb");
+  if (!tray_watched && !QSystemTrayIcon::isSystemTrayAvailable()) return;
   MainForm* form = form_.get();
   tray_menu_ = std::make_unique<QMenu>();
   tray_ = new QSystemTrayIcon(QIcon(":/images/icon.png"), this);

@@ -80,7 +80,8 @@ class TfrmForm1 : public QWidget, private MainView, private DesktopShell {
  private:
   void BuildControls();
   void ConnectHandlers();
-  // The tray icon, where the desktop has a tray; its menu comes with ShowTrayMenu.
+  // The tray icon, docked while the desktop has a tray; on X11 also in a tray that comes
+  // later. Its menu comes with ShowTrayMenu.
   void BuildTray();
   [[nodiscard]] QCheckBox* Box(Option option) const;
   [[nodiscard]] QWidget* ControlOf(layout::Control control) const;
@@ -120,7 +121,7 @@ class TfrmForm1 : public QWidget, private MainView, private DesktopShell {
   void SetStartsAtLogin(bool on) override;
 
   TfrmAbout* about_ = nullptr;
-  // Null where the desktop has no tray.
+  // Null where the desktop had no tray at start and Qt watches for none.
   QSystemTrayIcon* tray_ = nullptr;
   std::unique_ptr<QMenu> tray_menu_;
   // The menu's items, in the order of the items given.
