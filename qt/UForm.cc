@@ -267,11 +267,17 @@ QTimer* TfrmForm1::TimerOf(FormTimer timer) const {
   return timer == FormTimer::kConvert ? TimerConvert : TimerMinimize;
 }
 
-void TfrmForm1::SetCaption(std::string_view caption) { setWindowTitle(Utf8(caption)); }
+void TfrmForm1::SetCaption(std::string_view caption) {
+  caption_ = Utf8(caption);
+  if (!isMinimized()) setWindowTitle(caption_);
+}
 
 void TfrmForm1::SetTaskBarTitle(std::string_view title) {
-  // The task bar shows the icon text of a minimised window.
-  setWindowIconText(Utf8(title));
+  // Task bars show the window's title, and some the icon text of a minimised window; while
+  // the window is down there, both say what the program is rather than what the window does.
+  task_bar_title_ = Utf8(title);
+  setWindowIconText(task_bar_title_);
+  if (isMinimized()) setWindowTitle(task_bar_title_);
 }
 
 void TfrmForm1::SetHeader(std::string_view text) { Panel1->setText(Utf8(text)); }
@@ -383,6 +389,13 @@ void TfrmForm1::ShowTrayMenu(std::span<const TrayMenuItem> items) {
 bool TfrmForm1::StartsAtLogin() const { return AutostartEntryExists(); }
 
 void TfrmForm1::SetStartsAtLogin(bool on) { SetAutostartEntry(on); }
+
+void TfrmForm1::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange && !caption_.isEmpty()) {
+    setWindowTitle(isMinimized() ? task_bar_title_ : caption_);
+  }
+  QWidget::changeEvent(event);
+}
 
 void TfrmForm1::closeEvent(QCloseEvent* event) {
   form_->FormClose();

@@ -73,6 +73,8 @@ class TfrmForm1 : public QWidget, private MainView, private DesktopShell {
   QPushButton* btnExit;
 
  protected:
+  // While minimised, titled as the program, since the task bar shows the title.
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -121,6 +123,9 @@ class TfrmForm1 : public QWidget, private MainView, private DesktopShell {
   void SetStartsAtLogin(bool on) override;
 
   TfrmAbout* about_ = nullptr;
+  // The window's title while it is up and while it is minimised.
+  QString caption_;
+  QString task_bar_title_;
   // Null where the desktop had no tray at start and Qt watches for none.
   QSystemTrayIcon* tray_ = nullptr;
   std::unique_ptr<QMenu> tray_menu_;
