@@ -390,6 +390,29 @@ bool TfrmForm1::StartsAtLogin() const { return AutostartEntryExists(); }
 
 void TfrmForm1::SetStartsAtLogin(bool on) { SetAutostartEntry(on); }
 
+void TfrmForm1::setVisible(bool visible) {
+  if (visible && !placed_) {
+    placed_ = true;
+    // A window manager's frame is known only once the window is shown (see event()); until
+    // then the client area alone is centred, which is exact where there is no frame.
+    centred_at_ = CentreOnScreen(this, screen(), size());
+  }
+  QWidget::setVisible(visible);
+}
+
+bool TfrmForm1::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate && centred_at_) {
+    // Framed and placed by now: centred again with its frame, unless it was moved since.
+    const QPoint placed = *centred_at_;
+    centred_at_.reset();
+    const QRect frame = frameGeometry();
+    if (frame.topLeft() == placed && frame.size() != size()) {
+      CentreOnScreen(this, screen(), frame.size());
+    }
+  }
+  return QWidget::event(event);
+}
+
 void TfrmForm1::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange && !caption_.isEmpty()) {
     setWindowTitle(isMinimized() ? task_bar_title_ : caption_);

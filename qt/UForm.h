@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -73,6 +74,9 @@ class TfrmForm1 : public QWidget, private MainView, private DesktopShell {
   QPushButton* btnExit;
 
  protected:
+  // Shown the first time at the screen's centre, whatever the window manager.
+  void setVisible(bool visible) override;
+  bool event(QEvent* event) override;
   // While minimised, titled as the program, since the task bar shows the title.
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -126,6 +130,9 @@ class TfrmForm1 : public QWidget, private MainView, private DesktopShell {
   // The window's title while it is up and while it is minimised.
   QString caption_;
   QString task_bar_title_;
+  bool placed_ = false;
+  // Where the first show put the frame's corner, until the window manager has framed it.
+  std::optional<QPoint> centred_at_;
   // Null where the desktop had no tray at start and Qt watches for none.
   QSystemTrayIcon* tray_ = nullptr;
   std::unique_ptr<QMenu> tray_menu_;

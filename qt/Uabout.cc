@@ -83,10 +83,7 @@ void TfrmAbout::MoveToScreenCentre() {
   if (owner != nullptr && owner->isVisible()) {
     outer += owner->frameGeometry().size() - owner->geometry().size();
   }
-  const QRect area = target->geometry();
-  // move() places the frame's top-left corner.
-  move(area.x() + (area.width() - outer.width()) / 2,
-       area.y() + (area.height() - outer.height()) / 2);
+  CentreOnScreen(this, target, outer);
 }
 
 }  // namespace kwotomat
