@@ -214,7 +214,11 @@ void TfrmForm1::ConnectHandlers() {
 }
 
 void TfrmForm1::BuildTray() {
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+  // At login the tray often starts after the program. On X11 Qt docks a shown icon as soon
+  // as a tray appears, and takes it out when the tray goes; elsewhere it watches for none
+  // (on Wayland it would only warn), so there an icon is made only for a tray already up.
+  const bool tray_watched = QGuiApplication::platformName() == QStringLiteral("xcb");
+  if (!tray_watched && !QSystemTrayIcon::isSystemTrayAvailable()) return;
   MainForm* form = form_.get();
   tray_menu_ = std::make_unique<QMenu>();
   tray_ = new QSystemTrayIcon(QIcon(":/images/icon.png"), this);
@@ -263,11 +267,17 @@ QTimer* TfrmForm1::TimerOf(FormTimer timer) const {
   return timer == FormTimer::kConvert ? TimerConvert : TimerMinimize;
 }
 
-void TfrmForm1::SetCaption(std::string_view caption) { setWindowTitle(Utf8(caption)); }
+void TfrmForm1::SetCaption(std::string_view caption) {
+  caption_ = Utf8(caption);
+  if (!isMinimized()) setWindowTitle(caption_);
+}
 
 void TfrmForm1::SetTaskBarTitle(std::string_view title) {
-  // The task bar shows the icon text of a minimised window.
-  setWindowIconText(Utf8(title));
+  // Task bars show the window's title, and some the icon text of a minimised window; while
+  // the window is down there, both say what the program is rather than what the window does.
+  task_bar_title_ = Utf8(title);
+  setWindowIconText(task_bar_title_);
+  if (isMinimized()) setWindowTitle(task_bar_title_);
 }
 
 void TfrmForm1::SetHeader(std::string_view text) { Panel1->setText(Utf8(text)); }
@@ -379,6 +389,36 @@ void TfrmForm1::ShowTrayMenu(std::span<const TrayMenuItem> items) {
 bool TfrmForm1::StartsAtLogin() const { return AutostartEntryExists(); }
 
 void TfrmForm1::SetStartsAtLogin(bool on) { SetAutostartEntry(on); }
+
+void TfrmForm1::setVisible(bool visible) {
+  if (visible && !placed_) {
+    placed_ = true;
+    // A window manager's frame is known only once the window is shown (see event()); until
+    // then the client area alone is centred, which is exact where there is no frame.
+    centred_at_ = CentreOnScreen(this, screen(), size());
+  }
+  QWidget::setVisible(visible);
+}
+
+bool TfrmForm1::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate && centred_at_) {
+    // Framed and placed by now: centred again with its frame, unless it was moved since.
+    const QPoint placed = *centred_at_;
+    centred_at_.reset();
+    const QRect frame = frameGeometry();
+    if (frame.topLeft() == placed && frame.size() != size()) {
+      CentreOnScreen(this, screen(), frame.size());
+    }
+  }
+  return QWidget::event(event);
+}
+
+void TfrmForm1::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange && !caption_.isEmpty()) {
+    setWindowTitle(isMinimized() ? task_bar_title_ : caption_);
+  }
+  QWidget::changeEvent(event);
+}
 
 void TfrmForm1::closeEvent(QCloseEvent* event) {
   form_->FormClose();

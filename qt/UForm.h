@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -73,6 +74,11 @@ class TfrmForm1 : public QWidget, private MainView, private DesktopShell {
   QPushButton* btnExit;
 
  protected:
+  // Shown the first time at the screen's centre, whatever the window manager.
+  void setVisible(bool visible) override;
+  bool event(QEvent* event) override;
+  // While minimised, titled as the program, since the task bar shows the title.
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -80,7 +86,8 @@ class TfrmForm1 : public QWidget, private MainView, private DesktopShell {
  private:
   void BuildControls();
   void ConnectHandlers();
-  // The tray icon, where the desktop has a tray; its menu comes with ShowTrayMenu.
+  // The tray icon, docked while the desktop has a tray; on X11 also in a tray that comes
+  // later. Its menu comes with ShowTrayMenu.
   void BuildTray();
   [[nodiscard]] QCheckBox* Box(Option option) const;
   [[nodiscard]] QWidget* ControlOf(layout::Control control) const;
@@ -120,7 +127,13 @@ class TfrmForm1 : public QWidget, private MainView, private DesktopShell {
   void SetStartsAtLogin(bool on) override;
 
   TfrmAbout* about_ = nullptr;
-  // Null where the desktop has no tray.
+  // The window's title while it is up and while it is minimised.
+  QString caption_;
+  QString task_bar_title_;
+  bool placed_ = false;
+  // Where the first show put the frame's corner, until the window manager has framed it.
+  std::optional<QPoint> centred_at_;
+  // Null where the desktop had no tray at start and Qt watches for none.
   QSystemTrayIcon* tray_ = nullptr;
   std::unique_ptr<QMenu> tray_menu_;
   // The menu's items, in the order of the items given.

@@ -1,7 +1,9 @@
 #include "qt/Uabout.h"
 
+#include <QColor>
 #include <QIcon>
 #include <QLabel>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
 
@@ -11,6 +13,20 @@
 #include "window/texts.h"
 
 namespace kwotomat {
+
+namespace {
+
+// A line of text in the picture's free corner, in the picture's grey, on no background.
+void PlaceCaption(QLabel* picture, const char* name, const QRect& place, const QString& text) {
+  auto* caption = Place<QLabel>(picture, name, place);
+  caption->setText(text);
+  caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QPalette palette = caption->palette();
+  palette.setColor(QPalette::WindowText, QColor(0x4a, 0x52, 0x62));
+  caption->setPalette(palette);
+}
+
+}  // namespace
 
 TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   setObjectName("frmAbout");
@@ -25,6 +41,10 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   panel1->setFrameShadow(QFrame::Sunken);
   image1->setPixmap(Picture(":/images/about_picture.png", image1));
   image1->setAccessibleName(Utf8(texts::kAboutPictureName));
+  // Drawn over the picture rather than in it, so that the version shown is the program's.
+  PlaceCaption(image1, "lblVersion", Design(layout::kAboutVersion),
+               Utf8(texts::kAboutPictureVersion) + Utf8(kVersion));
+  PlaceCaption(image1, "lblAuthor", Design(layout::kAboutAuthor), Utf8(texts::kAuthor));
   // A screen reader hears what the picture says to the eye.
   image1->setAccessibleDescription(Utf8(texts::kAboutPictureVersion) + Utf8(kVersion) + ". " +
                                    Utf8(texts::kAuthor) + ".");
@@ -63,10 +83,7 @@ void TfrmAbout::MoveToScreenCentre() {
   if (owner != nullptr && owner->isVisible()) {
     outer += owner->frameGeometry().size() - owner->geometry().size();
   }
-  const QRect area = target->geometry();
-  // move() places the frame's top-left corner.
-  move(area.x() + (area.width() - outer.width()) / 2,
-       area.y() + (area.height() - outer.height()) / 2);
+  CentreOnScreen(this, target, outer);
 }
 
 }  // namespace kwotomat

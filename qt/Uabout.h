@@ -1,4 +1,5 @@
-// The about window: a fixed picture and an OK button, shown modally at the screen's centre.
+// The about window: a fixed picture, with the version and the author written over it, and an
+// OK button, shown modally at the screen's centre.
 #pragma once
 
 #include <QDialog>

@@ -65,6 +65,17 @@ QFrame* PlaceLine(QWidget* parent, const char* name, const QRect& geometry) {
   return line;
 }
 
+QPoint CentreOnScreen(QWidget* window, const QScreen* screen, const QSize& outer) {
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return window->pos();
+  const QRect area = screen->geometry();
+  // move() places the frame's top-left corner.
+  const QPoint corner(area.x() + (area.width() - outer.width()) / 2,
+                      area.y() + (area.height() - outer.height()) / 2);
+  window->move(corner);
+  return corner;
+}
+
 void CentreOver(QWidget* box, const QWidget* window) {
   box->adjustSize();
   QRect area;

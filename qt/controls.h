@@ -10,7 +10,10 @@
 #include <QFrame>
 #include <QLatin1String>
 #include <QPixmap>
+#include <QPoint>
 #include <QRect>
+#include <QScreen>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -52,6 +55,10 @@ T* Place(QWidget* parent, const char* name, const QRect& geometry) {
 
 // A thin sunken line along the top edge of `geometry`, as a separator.
 QFrame* PlaceLine(QWidget* parent, const char* name, const QRect& geometry);
+
+// Moves `window` so that a frame of size `outer` around it sits in the middle of `screen`
+// (the primary screen if null), and gives the point its frame's corner was moved to.
+QPoint CentreOnScreen(QWidget* window, const QScreen* screen, const QSize& outer);
 
 // Places the dialog `box` in the middle of `window` where that is shown, else of its screen.
 // Qt centres a dialog over its parent even when the parent is not on the screen yet, which

@@ -64,5 +64,8 @@ inline constexpr Rect kAboutBevel1 = {0, 0, 426, 7};
 inline constexpr Rect kAboutPanel1 = {8, 10, 322, 128};
 inline constexpr Rect kAboutImage1 = {2, 2, 318, 124};  // in Panel1
 inline constexpr Rect kAboutBtnOK = {338, 16, 75, 25};
+// The program's version and author, written in the picture's free corners (in Image1).
+inline constexpr Rect kAboutVersion = {130, 3, 182, 15};
+inline constexpr Rect kAboutAuthor = {130, 108, 182, 15};
 
 }  // namespace kwotomat::layout

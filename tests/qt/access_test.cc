@@ -1,10 +1,12 @@
 // The windows for keyboard and screen-reader users, and their pictures on a doubled screen:
-// run once at scale 1 and once with QT_SCALE_FACTOR=2, on the offscreen platform.
+// run once at scale 1 and once with QT_SCALE_FACTOR=2, on the offscreen platform (and once
+// with a larger desktop font).
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QtTest>
@@ -151,6 +153,48 @@ class AccessTest : public QObject {
     QVERIFY2(description.contains(QString::fromStdString(std::string(kwotomat::kVersion))) &&
                  description.contains(QStringLiteral("Zespół Kwotomatu")),
              qPrintable(description));
+  }
+
+  // Written over the picture at every scale: the version the program is, and its author,
+  // each whole, inside the picture and apart from the other.
+  void AboutPictureShowsVersionAndAuthor() {
+    TfrmAbout about(form_.get());
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    auto* picture = about.findChild<QLabel*>("Image1");
+    QVERIFY(picture != nullptr);
+    const QString version = QString::fromStdString(std::string(kwotomat::kVersion));
+    const QStringList wanted = {QStringLiteral("Wersja ") + version,
+                                QStringLiteral("Autor: Zespół Kwotomatu")};
+    const QImage bare = picture->pixmap().toImage();
+    const QImage seen = picture->grab().toImage();
+    QCOMPARE(seen.size(), bare.size());
+    QList<QRect> places;
+    for (const QString& text : wanted) {
+      QLabel* caption = nullptr;
+      for (QLabel* label : picture->findChildren<QLabel*>()) {
+        if (label->text() == text) caption = label;
+      }
+      QVERIFY2(caption != nullptr && caption->isVisibleTo(&about), qPrintable(text));
+      const QRect place = caption->geometry();
+      QVERIFY2(picture->rect().contains(place), qPrintable(text));
+      QVERIFY2(caption->sizeHint().width() <= place.width() &&
+                   caption->sizeHint().height() <= place.height(),
+               qPrintable(text));
+      for (const QRect& other : places) QVERIFY2(!other.intersects(place), qPrintable(text));
+      places << place;
+      // On the screen, not only in the widget tree: the picture's pixels change under it.
+      const qreal ratio = seen.devicePixelRatio();
+      const QRect pixels(place.topLeft() * ratio, place.size() * ratio);
+      int changed = 0;
+      for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+          if (seen.pixel(x, y) != bare.pixel(x, y)) ++changed;
+        }
+      }
+      QVERIFY2(changed > pixels.width(), qPrintable(text));
+    }
+    about.accept();
   }
 
   void EveryControlHasAName() {

@@ -1,6 +1,7 @@
 // The tray icon under a real tray (trayer, started by the test in the private X server of
-// with_display): its menu, the watcher item kept in step with the first option, start at
-// login through the desktop's autostart entry, and the end of the program.
+// with_display): docked when the tray comes after the program and gone with it, its menu,
+// the watcher item kept in step with the first option, start at login through the desktop's
+// autostart entry, and the end of the program.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -25,19 +26,29 @@ class TrayTest : public QObject {
   void initTestCase() {
     QVERIFY(config_.isValid());
     qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-    tray_host_.start("trayer", {"--edge", "top", "--widthtype", "request"});
-    QVERIFY2(tray_host_.waitForStarted(), "trayer is missing");
-    QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
   }
 
-  void cleanupTestCase() {
-    tray_host_.kill();
-    tray_host_.waitForFinished(5000);
-  }
+  void cleanupTestCase() { StopTray(); }
 
   void init() {
     folder_ = std::make_unique<kwotomat::testing::WorkingFolder>();
     QVERIFY(folder_->entered());
+    if (QTest::currentTestFunction() != QByteArray("iconDocksInATrayThatComesLater")) StartTray();
+  }
+
+  // As at login, where the tray often starts after the program.
+  void iconDocksInATrayThatComesLater() {
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    Start();
+    QVERIFY(!Docked());
+    StartTray();
+    QTRY_VERIFY_WITH_TIMEOUT(Docked(), 5000);
+    StopTray();
+    QTRY_VERIFY_WITH_TIMEOUT(!Docked(), 5000);
+    // And again in the next tray.
+    StartTray();
+    QTRY_VERIFY_WITH_TIMEOUT(Docked(), 5000);
+    QVERIFY(Item("trayExit") != nullptr);
   }
 
   void cleanup() {
@@ -113,6 +124,30 @@ class TrayTest : public QObject {
   }
 
  private:
+  void StartTray() {
+    if (tray_host_.state() != QProcess::NotRunning) return;
+    tray_host_.start("trayer", {"--edge", "top", "--widthtype", "request"});
+    QVERIFY2(tray_host_.waitForStarted(), "trayer is missing");
+    QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+  }
+
+  void StopTray() {
+    tray_host_.kill();
+    tray_host_.waitForFinished(5000);
+  }
+
+  // Whether the icon sits in a tray now: its window is shown, inside the tray's.
+  [[nodiscard]] bool Docked() const {
+    auto* icon = form_->findChild<QSystemTrayIcon*>("trayIcon");
+    if (icon == nullptr || !icon->isVisible()) return false;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+      if (window->inherits("QSystemTrayIconSys") && window->isVisible()) {
+        return !icon->geometry().isEmpty();
+      }
+    }
+    return false;
+  }
+
   void Start() {
     form_ = std::make_unique<TfrmForm1>();
     form_->show();

@@ -1,5 +1,6 @@
 // What needs a real window manager (openbox under a private X server): the start-up
-// minimise and where the about window opens; the mouse selection of X11.
+// minimise, the title of the minimised window and where the about window opens; the mouse
+// selection of X11.
 #include <QApplication>
 #include <QClipboard>
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include "qt/UForm.h"
 #include "qt/Uabout.h"
 #include "tests/qt/fixture.h"
+#include "titles/titles.h"
 #include "window/clipboard_watcher.h"
 
 using kwotomat::TfrmAbout;
@@ -43,6 +45,27 @@ class WindowManagerTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(WmState(window).contains("Normal"), 5000);
     QTest::qWait(20 * TfrmForm1::kMinimizeDelayMs);
     QVERIFY(WmState(window).contains("Normal"));
+  }
+
+  // The task bar shows the window's title: the program's while it is down there, the
+  // window's own once it is back up.
+  void minimisedWindowIsTitledAsTheProgram() {
+    form_ = std::make_unique<TfrmForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    const QString window = QString::number(form_->winId());
+    const QString caption = QString::fromStdString(kwotomat::MainCaption());
+    const QString title = QString::fromStdString(kwotomat::ApplicationTitle());
+    QVERIFY(caption != title);
+    QCOMPARE(WmName(window), caption);
+    form_->showMinimized();
+    QTRY_VERIFY_WITH_TIMEOUT(WmState(window).contains("Iconic"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(WmName(window), title, 5000);
+    QCOMPARE(WmProperty(window, "_NET_WM_ICON_NAME"), title);
+    form_->showNormal();
+    form_->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(WmState(window).contains("Normal"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(WmName(window), caption, 5000);
   }
 
   void aboutOpensAtTheScreenCentreWhereverTheMainWindowIs() {
@@ -105,6 +128,19 @@ class WindowManagerTest : public QObject {
     xprop.start("xprop", {"-id", window, "WM_STATE"});
     xprop.waitForFinished(5000);
     return QString::fromUtf8(xprop.readAllStandardOutput());
+  }
+
+  // The window's title as a task bar reads it.
+  static QString WmName(const QString& window) { return WmProperty(window, "_NET_WM_NAME"); }
+
+  // A UTF-8 text property of `window`, as xprop prints it: name(UTF8_STRING) = "text".
+  static QString WmProperty(const QString& window, const char* name) {
+    QProcess xprop;
+    xprop.start("xprop", {"-id", window, "-notype", QString::fromLatin1(name)});
+    xprop.waitForFinished(5000);
+    const QString line = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+    const qsizetype open = line.indexOf('"');
+    return open >= 0 && line.endsWith('"') ? line.mid(open + 1, line.size() - open - 2) : line;
   }
 
   std::unique_ptr<kwotomat::testing::WorkingFolder> folder_;
