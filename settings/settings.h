@@ -81,12 +81,22 @@ class OtherUsersFileError : public std::system_error {
   std::string owner_name_;
 };
 
+// The byte-order mark that some editors (Windows Notepad among them) put at the start of a
+// UTF-8 file. Reading skips it there; a save keeps it.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// True when `line` (without its line end) is a comment: its first character other than a
+// space or a tab is ";" or "#". No key matches a comment, and a save keeps it as it stands,
+// whatever bytes it holds.
+[[nodiscard]] bool IsCommentLine(std::string_view line);
+
 // True when `bytes` are text that a settings file of ours can hold: what a save writes (see
-// SaveSettings) and what editing it by hand leaves, that is printable ASCII characters,
-// blanks (space, tab) and line ends (CR, LF). Anything else, a NUL byte, another control
-// character or a byte outside ASCII, was written by no save and by no edit of the lines,
-// so the file is damaged: a NUL byte, for one, ends the text for the lookups, and every
-// line after it is lost.
+// SaveSettings) and what editing it by hand leaves, that is, after a leading
+// kByteOrderMark, lines of printable ASCII characters and blanks (space, tab) between line
+// ends (CR, LF), and comment lines of any bytes but NUL. Anything else, a NUL byte, another
+// control character or a byte outside ASCII in a line that is not a comment, was written by
+// no save and by no edit of the lines, so the file is damaged: a NUL byte, for one, ends
+// the text for other readers, which lose every line after it.
 [[nodiscard]] bool IsSettingsText(std::string_view bytes);
 
 // The lines of one settings file and the lookups on them.
@@ -95,7 +105,9 @@ class SettingsStore {
   // Holds no lines: every lookup finds nothing.
   SettingsStore() = default;
 
-  // The lines of `bytes`. Lines end at CR LF, CR or LF; a NUL byte ends the text.
+  // The lines of `bytes`, read whole: a kByteOrderMark at the start is skipped, lines end
+  // at CR LF, CR or LF, and NUL bytes are dropped wherever they are, so that the text
+  // around and after them is read as it would be without them.
   [[nodiscard]] static SettingsStore FromBytes(std::string_view bytes);
 
   // The lines of the file at the trimmed path, as FromBytes reads them; no lines when the
@@ -114,6 +126,14 @@ class SettingsStore {
   // final.
   [[nodiscard]] bool damaged() const { return damaged_; }
 
+  // What a save with these options writes in place of the file the store was filled from:
+  // its kByteOrderMark if it began with one, then its comment lines as they stand, in their
+  // order, with "Clipboard=", "Minimize=" and "Beep=", each followed by "0" or "1", in the
+  // place of its first line that is neither blank nor a comment (at the end when it has
+  // none); every line ends in CR LF. Its other lines are left out. For a store without
+  // comments or mark, exactly the three lines.
+  [[nodiscard]] std::string SavedText(bool clipboard, bool minimize, bool beep) const;
+
   // The values of every line that starts with the trimmed key, compared without regard to
   // ASCII case, each value trimmed, in file order, joined by "; ". Empty for an empty key
   // and when no line matches. A line matches only if the key's length ends on a character
@@ -129,11 +149,12 @@ class SettingsStore {
   [[nodiscard]] bool IsOptionOn(std::string_view key) const;
 
  private:
-  SettingsStore(std::vector<std::string> lines, bool damaged)
-      : lines_(std::move(lines)), damaged_(damaged) {}
+  SettingsStore(std::vector<std::string> lines, bool damaged, bool byte_order_mark)
+      : lines_(std::move(lines)), damaged_(damaged), byte_order_mark_(byte_order_mark) {}
 
   std::vector<std::string> lines_;
   bool damaged_ = false;
+  bool byte_order_mark_ = false;
 };
 
 // Empties the process-wide store, then fills it as SettingsStore::FromFile(path) does. When
@@ -165,17 +186,18 @@ bool FreeSettings();
 // True exactly when the text is "1", blanks included.
 [[nodiscard]] constexpr bool IsOne(std::string_view text) { return text == "1"; }
 
-// Writes the file at the trimmed path as exactly "Clipboard=", "Minimize=" and "Beep=", each
-// followed by "0" or "1" and CR LF, and leaves it read-only. The new content goes to a
-// temporary file beside it, which then replaces the old one in one step (a symbolic link at
-// the name is replaced, not followed); stale temporary files go first, as
-// RemoveStaleTemporaryFiles(path) removes them. A failure throws std::system_error naming
-// the path and the step, and leaves the old file as it was and no temporary file behind,
-// except when syncing the folder fails at the very end: the new file is then already in
-// place. A process killed in the middle leaves either file whole, and at most its
-// temporary file, which a later save removes once it is stale. On POSIX systems a name
-// that another user owns (see IsOwnSettingsFile; the name itself, a symbolic link not
-// followed) is not replaced: OtherUsersFileError, with nothing written.
+// Writes the file at the trimmed path as the process-wide store's SavedText(clipboard,
+// minimize, beep): exactly "Clipboard=", "Minimize=" and "Beep=", each followed by "0" or
+// "1" and CR LF, with the comments and the byte-order mark of the file LoadSettings read,
+// and leaves it read-only. The new content goes to a temporary file beside it, which then
+// replaces the old one in one step (a symbolic link at the name is replaced, not followed);
+// stale temporary files go first, as RemoveStaleTemporaryFiles(path) removes them. A
+// failure throws std::system_error naming the path and the step, and leaves the old file as
+// it was and no temporary file behind, except when syncing the folder fails at the very
+// end: the new file is then already in place. A process killed in the middle leaves either
+// file whole, and at most its temporary file, which a later save removes once it is stale.
+// On POSIX systems a name that another user owns (see IsOwnSettingsFile; the name itself, a
+// symbolic link not followed) is not replaced: OtherUsersFileError, with nothing written.
 void SaveSettings(std::string_view path, bool clipboard, bool minimize, bool beep);
 
 // True when the file at the trimmed path, a symbolic link followed, is a regular file that

@@ -193,7 +193,7 @@ using DamageCase = RestoreCase;
 
 class DamageTest : public MainFormTest, public ::testing::WithParamInterface<DamageCase> {};
 
-// What was read before the damage is restored and the damage told, but the start leaves
+// What can be read around the damage is restored and the damage told, but the start leaves
 // the file as it is: only the user's change saves, which repairs it.
 TEST_P(DamageTest, IsToldAndTheFileKeptUntilTheUserChangesAnOption) {
   const DamageCase& c = GetParam();
@@ -218,15 +218,41 @@ TEST_P(DamageTest, IsToldAndTheFileKeptUntilTheUserChangesAnOption) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DamageTest,
     ::testing::Values(
-        DamageCase{"nul_ends_the_text", "Clipboard=1\r\nMini\0mize=1\r\nBeep=1\r\n"s, true, false,
-                   false},
-        DamageCase{"nul_first", "\0Clipboard=1\r\nMinimize=1\r\nBeep=1\r\n"s, false, false, false},
+        // NUL bytes are dropped: what lies around and after them is read.
+        DamageCase{"nul_inside_a_key", "Clipboard=1\r\nMini\0mize=1\r\nBeep=1\r\n"s, true, true,
+                   true},
+        DamageCase{"nul_first", "\0Clipboard=1\r\nMinimize=1\r\nBeep=1\r\n"s, true, true, true},
         DamageCase{"nul_padding_after_the_lines", Options(true, false, true) + "\0\0\0\0"s, true,
                    false, true},
         DamageCase{"control_byte", "Minimize=1\r\n\x01\x02\r\nBeep=1\r\n", false, true, true},
-        DamageCase{"byte_order_mark", "\xEF\xBB\xBF" + Options(true, false, true), false, false,
-                   true}),
+        DamageCase{"letters_outside_a_comment", "Clipboard=1\r\nBeep=sygnał\r\n", true, false,
+                   false}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// As Notepad saves a file: a byte-order mark first, and comments in Polish. Neither is
+// damage; the first option is read, and every save keeps the mark, the comments and the
+// options.
+TEST_F(MainFormTest, MarkAndCommentsAreReadAndKeptBySaves) {
+  const std::string mark = "\xEF\xBB\xBF";
+  WriteSettings(mark + "Clipboard=1");
+  FakeWindow& first = Create();
+  EXPECT_TRUE(first.view.IsOn(Option::kClipboard));
+  EXPECT_TRUE(first.view.messages.empty());
+  EXPECT_EQ(ReadSettings(), mark + Options(true, false, false));
+  first.view.Click(Option::kBeep);
+  EXPECT_EQ(ReadSettings(), mark + Options(true, false, true));
+  window_.reset();
+
+  const std::string comments = "; Ustawienia programu Kwotomat\r\n# sygnał: włączony\r\n";
+  WriteSettings(comments + "Beep=1\r\n");
+  FakeWindow& second = Create();
+  EXPECT_TRUE(second.view.IsOn(Option::kBeep));
+  EXPECT_TRUE(second.view.messages.empty());
+  EXPECT_EQ(ReadSettings(), comments + Options(false, false, true));
+  second.view.Click(Option::kMinimize);
+  EXPECT_EQ(ReadSettings(), comments + Options(false, true, true));
+  EXPECT_TRUE(second.view.messages.empty());
+}
 
 struct ConvertCase {
   const char* name;
