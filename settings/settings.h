@@ -42,6 +42,9 @@ enum class SettingsError {
   kTooLarge = 1,    // larger than kMaxSettingsBytes
   kNotRegularFile,  // a folder, a FIFO, a device, a socket
   kOtherUsersFile,  // owned by another user; see IsOwnSettingsFile
+  // The folder the file is in, or would be, does not exist (any more); nothing can be saved
+  // there. Equivalent to std::errc::no_such_file_or_directory.
+  kFolderMissing,
 };
 
 // The category of SettingsError codes. Its messages are Polish, like the system's reasons
@@ -117,8 +120,8 @@ class SettingsStore {
   // SettingsError::kTooLarge for a file larger than kMaxSettingsBytes, of which no more
   // than that bound is ever read, even while the file grows, and OtherUsersFileError for a
   // file of another user (POSIX systems; a symbolic link is followed, and the file it
-  // leads to decides), of which nothing is read. A file whose folder is gone throws the
-  // system's reason for a missing name, since nothing can ever be saved there.
+  // leads to decides), of which nothing is read. A file whose folder is gone throws
+  // SettingsError::kFolderMissing, since nothing can ever be saved there.
   [[nodiscard]] static SettingsStore FromFile(std::string_view path);
 
   // True when the bytes it was filled from are not IsSettingsText: some of the file's
@@ -198,6 +201,7 @@ bool FreeSettings();
 // file whole, and at most its temporary file, which a later save removes once it is stale.
 // On POSIX systems a name that another user owns (see IsOwnSettingsFile; the name itself, a
 // symbolic link not followed) is not replaced: OtherUsersFileError, with nothing written.
+// A folder that does not exist (any more) throws SettingsError::kFolderMissing.
 void SaveSettings(std::string_view path, bool clipboard, bool minimize, bool beep);
 
 // True when the file at the trimmed path, a symbolic link followed, is a regular file that
@@ -224,7 +228,8 @@ std::size_t RemoveStaleTemporaryFiles(std::string_view settings_path,
 // The settings file's path in the current working directory at the time of the call. A
 // working directory deleted while the program was in it gives the path it had, where the
 // system still keeps that (Linux does), so that messages about the file can name it.
-// Throws std::filesystem::filesystem_error when the directory cannot be named.
+// Throws std::filesystem::filesystem_error when the directory cannot be named, with
+// SettingsError::kFolderMissing when it is gone.
 [[nodiscard]] std::string DefaultSettingsPath();
 
 }  // namespace kwotomat

@@ -542,6 +542,14 @@ TEST_F(SettingsFile, SaveIntoMissingFolderCreatesNothing) {
   const std::string message = SaveError(path);
   EXPECT_NE(message.find('"' + path + '"'), std::string::npos) << message;
   EXPECT_TRUE(Entries().empty());
+  // Said as a folder that is missing, not as the system's missing name.
+  try {
+    SaveSettings(path, true, true, true);
+    ADD_FAILURE() << "SaveSettings did not throw";
+  } catch (const std::system_error& e) {
+    EXPECT_EQ(e.code(), SettingsError::kFolderMissing) << e.what();
+    EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory) << e.what();
+  }
 }
 
 // A file that is merely missing reads as no lines; a missing folder can never hold one.
@@ -553,6 +561,7 @@ TEST_F(SettingsFile, LoadingFromAMissingFolderThrowsNamingThePath) {
   } catch (const std::system_error& e) {
     EXPECT_NE(std::string(e.what()).find('"' + path + '"'), std::string::npos) << e.what();
     EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory) << e.what();
+    EXPECT_EQ(e.code(), SettingsError::kFolderMissing) << e.what();
   }
   EXPECT_TRUE(Entries().empty());
 }
