@@ -1,7 +1,8 @@
 // Fuzz target for the settings reader: any file content (NUL bytes, lone CR and LF, long
-// lines, bytes above 127) fills a store without harm, and the three options read from it
-// agree with a plain model of the lookup written here without the reader's code (only the
-// ASCII case folding of text/ is shared).
+// lines, bytes above 127, a byte-order mark) fills a store without harm, and the three
+// options read from it agree with a plain model of the lookup written here without the
+// reader's code (only the ASCII case folding of text/ is shared). What a save would write
+// from it reads back as the options saved, sound, and saves again unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,8 +26,11 @@ using fuzz::Check;
   return std::string(text);
 }
 
+// The lines after a leading UTF-8 byte-order mark, NUL bytes dropped.
 [[nodiscard]] std::vector<std::string> ModelLines(std::string_view content) {
-  const std::string_view text = content.substr(0, content.find('\0'));
+  if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
+  std::string text(content);
+  std::erase(text, '\0');
   std::vector<std::string> lines(1);
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' || text[i] == '\n') {
@@ -78,5 +82,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(IsOne(read) == (expected == "1"), "an option differs from the model", content);
     Check(read == expected, "a setting's text differs from the model", content);
   }
+
+  const bool clipboard = (size & 1U) != 0;
+  const bool minimize = (size & 2U) != 0;
+  const bool beep = (size & 4U) != 0;
+  const std::string saved = store.SavedText(clipboard, minimize, beep);
+  const SettingsStore reread = SettingsStore::FromBytes(saved);
+  Check(!reread.damaged(), "a saved file reads as damaged", content);
+  Check(reread.IsOptionOn(kClipboardKey) == clipboard &&
+            reread.IsOptionOn(kMinimizeKey) == minimize && reread.IsOptionOn(kBeepKey) == beep,
+        "a saved file reads other options", content);
+  Check(reread.SavedText(clipboard, minimize, beep) == saved, "a second save differs", content);
   return 0;
 }

@@ -23,8 +23,18 @@ class SettingsErrorCategoryImpl final : public std::error_category {
         return "Obiekt o tej nazwie nie jest zwykłym plikiem";
       case SettingsError::kOtherUsersFile:
         return "Plik należy do innego użytkownika";
+      case SettingsError::kFolderMissing:
+        return "Nie ma katalogu, w którym miałby być ten plik";
     }
     return "Nieznany błąd pliku ustawień " + std::to_string(value);
+  }
+
+  // A missing folder is a missing name to whoever tests for that condition.
+  [[nodiscard]] std::error_condition default_error_condition(int value) const noexcept override {
+    if (static_cast<SettingsError>(value) == SettingsError::kFolderMissing) {
+      return std::errc::no_such_file_or_directory;
+    }
+    return std::error_category::default_error_condition(value);
   }
 };
 

@@ -24,16 +24,28 @@ namespace {
 
 using io::Descriptor;
 
+// True when the folder that `path` names its file in does not exist (any more): the name
+// is missing for good, not just the file.
+[[nodiscard]] bool FolderIsGone(const std::string& path) {
+  const fs::path folder = PathFromUtf8(path).parent_path();
+  struct stat info {};
+  return !folder.empty() && ::stat(folder.c_str(), &info) != 0 && errno == ENOENT;
+}
+
 // A temporary file created exclusively, removed again unless Keep() is called.
 class TemporaryFile {
  public:
-  TemporaryFile(const fs::path& pattern, std::string_view shown_path)
+  TemporaryFile(const fs::path& pattern, const std::string& shown_path)
       : name_(pattern.string()),
         // mkostemp fills in the X's of the pattern in place. Close-on-exec, so that a program
         // started meanwhile holds no descriptor of it.
         file_(::mkostemp(name_.data(), O_CLOEXEC)) {
     if (file_.get() < 0) {
-      ThrowSaveError(io::ErrnoCode(errno), shown_path, "creating a temporary file");
+      const int error = errno;
+      if (error == ENOENT && FolderIsGone(shown_path)) {
+        ThrowSaveError(SettingsError::kFolderMissing, shown_path, "creating a temporary file");
+      }
+      ThrowSaveError(io::ErrnoCode(error), shown_path, "creating a temporary file");
     }
   }
   TemporaryFile(const TemporaryFile&) = delete;
@@ -84,14 +96,6 @@ void CheckOwner(const struct stat& info, std::string_view path, bool saving) {
   ThrowOtherUsersFile(info.st_uid, UserName(info.st_uid), path, saving);
 }
 
-// True when the folder that `path` names its file in does not exist (any more): the name
-// is missing for good, not just the file.
-[[nodiscard]] bool FolderIsGone(const std::string& path) {
-  const fs::path folder = PathFromUtf8(path).parent_path();
-  struct stat info {};
-  return !folder.empty() && ::stat(folder.c_str(), &info) != 0 && errno == ENOENT;
-}
-
 [[nodiscard]] std::chrono::system_clock::time_point ModificationTime(const struct stat& info) {
   const auto since_epoch =
       std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
@@ -119,6 +123,7 @@ fs::path WorkingFolder() {
       return named.substr(0, named.size() - kGoneMark.size());
     }
   }
+  if (error == std::errc::no_such_file_or_directory) error = SettingsError::kFolderMissing;
   throw fs::filesystem_error("cannot name the working folder", error);
 }
 
@@ -128,7 +133,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
   if (::stat(path.c_str(), &info) != 0) {
     const int error = errno;
     if (error == ENOENT && FolderIsGone(path)) {
-      ThrowLoadError(io::ErrnoCode(error), path, "checking the folder");
+      ThrowLoadError(SettingsError::kFolderMissing, path, "checking the folder");
     }
     if (error == ENOENT || error == ENOTDIR) return std::nullopt;
     ThrowLoadError(io::ErrnoCode(error), path, "checking");

@@ -77,7 +77,13 @@ class TemporaryFile {
                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (handle_ == INVALID_HANDLE_VALUE &&
           (::GetLastError() != ERROR_FILE_EXISTS || attempt == 99)) {
-        ThrowSaveError(LastErrorCode(), shown_path, "creating a temporary file");
+        const DWORD error = ::GetLastError();
+        std::error_code ignored;
+        if (error == ERROR_PATH_NOT_FOUND &&
+            fs::status(target.parent_path(), ignored).type() == fs::file_type::not_found) {
+          ThrowSaveError(SettingsError::kFolderMissing, shown_path, "creating a temporary file");
+        }
+        ThrowSaveError(ErrorCode(error), shown_path, "creating a temporary file");
       }
     }
   }
@@ -281,7 +287,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
     std::error_code folder_error;
     if (file_path.has_parent_path() &&
         fs::status(file_path.parent_path(), folder_error).type() == fs::file_type::not_found) {
-      ThrowLoadError(io::ErrnoCode(ENOENT), path, "checking the folder");
+      ThrowLoadError(SettingsError::kFolderMissing, path, "checking the folder");
     }
     return std::nullopt;
   }

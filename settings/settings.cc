@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -19,41 +20,53 @@ SettingsStore& ProcessStore() {
   return store;
 }
 
-[[nodiscard]] std::vector<std::string> SplitLines(std::string_view text) {
-  text = text.substr(0, text.find('\0'));
+// Lines end at CR LF, CR or LF, once NUL bytes are dropped.
+[[nodiscard]] std::vector<std::string> SplitLines(std::string_view bytes) {
+  std::string text(bytes);
+  std::erase(text, '\0');
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t pos = 0; pos < text.size(); ++pos) {
     if (text[pos] != '\r' && text[pos] != '\n') continue;
-    lines.emplace_back(text.substr(start, pos - start));
+    lines.push_back(text.substr(start, pos - start));
     if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ++pos;
     start = pos + 1;
   }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
+  if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
 }
 
-[[nodiscard]] std::string SettingsContent(bool clipboard, bool minimize, bool beep) {
-  std::string content;
-  for (const auto& [key, flag] : {std::pair{kClipboardKey, clipboard},
-                                  std::pair{kMinimizeKey, minimize}, std::pair{kBeepKey, beep}}) {
-    content += key;
-    content += BoolToDigit(flag);
-    content += "\r\n";
-  }
-  return content;
+[[nodiscard]] std::string_view WithoutByteOrderMark(std::string_view bytes) {
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  return bytes;
 }
+
+[[nodiscard]] bool IsPlainLineByte(char c) { return (c >= ' ' && c <= '~') || c == '\t'; }
 
 }  // namespace
 
+bool IsCommentLine(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  return first != std::string_view::npos && (line[first] == ';' || line[first] == '#');
+}
+
 bool IsSettingsText(std::string_view bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](char c) {
-    return (c >= ' ' && c <= '~') || c == '\t' || c == '\r' || c == '\n';
-  });
+  const std::string_view text = WithoutByteOrderMark(bytes);
+  if (text.find('\0') != std::string_view::npos) return false;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    const std::string_view line = text.substr(start, end - start);
+    if (!IsCommentLine(line) && !std::all_of(line.begin(), line.end(), IsPlainLineByte)) {
+      return false;
+    }
+    start = end + 1;
+  }
+  return true;
 }
 
 SettingsStore SettingsStore::FromBytes(std::string_view bytes) {
-  return SettingsStore(SplitLines(bytes), !IsSettingsText(bytes));
+  return SettingsStore(SplitLines(WithoutByteOrderMark(bytes)), !IsSettingsText(bytes),
+                       bytes.starts_with(kByteOrderMark));
 }
 
 SettingsStore SettingsStore::FromFile(std::string_view path) {
@@ -87,6 +100,29 @@ std::string SettingsStore::ReadSetting(std::string_view key, std::string_view de
 }
 
 bool SettingsStore::IsOptionOn(std::string_view key) const { return IsOne(ReadSetting(key, "0")); }
+
+std::string SettingsStore::SavedText(bool clipboard, bool minimize, bool beep) const {
+  std::string options;
+  for (const auto& [key, flag] : {std::pair{kClipboardKey, clipboard},
+                                  std::pair{kMinimizeKey, minimize}, std::pair{kBeepKey, beep}}) {
+    options += key;
+    options += BoolToDigit(flag);
+    options += "\r\n";
+  }
+  std::string text(byte_order_mark_ ? kByteOrderMark : std::string_view());
+  bool options_placed = false;
+  for (const std::string& line : lines_) {
+    if (IsCommentLine(line)) {
+      text += line;
+      text += "\r\n";
+    } else if (!options_placed && !TrimView(line).empty()) {
+      text += options;
+      options_placed = true;
+    }
+  }
+  if (!options_placed) text += options;
+  return text;
+}
 
 void LoadSettings(std::string_view path) {
   SettingsStore& store = ProcessStore();
@@ -130,13 +166,13 @@ bool SettingsDamaged() { return ProcessStore().damaged(); }
 void SaveSettings(std::string_view path, bool clipboard, bool minimize, bool beep) {
   const std::string trimmed = Trim(path);
   settings_file::RemoveStaleTemporaries(trimmed, kStaleTemporaryAge);
-  settings_file::WriteReadOnlyFile(trimmed, SettingsContent(clipboard, minimize, beep));
+  settings_file::WriteReadOnlyFile(trimmed, ProcessStore().SavedText(clipboard, minimize, beep));
 }
 
 bool SettingsFileIs(std::string_view path, bool clipboard, bool minimize, bool beep) {
   try {
     const std::optional<std::string> bytes = settings_file::ReadFileBytes(Trim(path));
-    return bytes && *bytes == SettingsContent(clipboard, minimize, beep);
+    return bytes && *bytes == ProcessStore().SavedText(clipboard, minimize, beep);
   } catch (const std::system_error&) {
     return false;
   }

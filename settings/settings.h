@@ -42,6 +42,9 @@ enum class SettingsError {
   kTooLarge = 1,    // larger than kMaxSettingsBytes
   kNotRegularFile,  // a folder, a FIFO, a device, a socket
   kOtherUsersFile,  // owned by another user; see IsOwnSettingsFile
+  // The folder the file is in, or would be, does not exist (any more); nothing can be saved
+  // there. Equivalent to std::errc::no_such_file_or_directory.
+  kFolderMissing,
 };
 
 // The category of SettingsError codes. Its messages are Polish, like the system's reasons
@@ -81,12 +84,22 @@ class OtherUsersFileError : public std::system_error {
   std::string owner_name_;
 };
 
+// The byte-order mark that some editors (Windows Notepad among them) put at the start of a
+// UTF-8 file. Reading skips it there; a save keeps it.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// True when `line` (without its line end) is a comment: its first character other than a
+// space or a tab is ";" or "#". No key matches a comment, and a save keeps it as it stands,
+// whatever bytes it holds.
+[[nodiscard]] bool IsCommentLine(std::string_view line);
+
 // True when `bytes` are text that a settings file of ours can hold: what a save writes (see
-// SaveSettings) and what editing it by hand leaves, that is printable ASCII characters,
-// blanks (space, tab) and line ends (CR, LF). Anything else, a NUL byte, another control
-// character or a byte outside ASCII, was written by no save and by no edit of the lines,
-// so the file is damaged: a NUL byte, for one, ends the text for the lookups, and every
-// line after it is lost.
+// SaveSettings) and what editing it by hand leaves, that is, after a leading
+// kByteOrderMark, lines of printable ASCII characters and blanks (space, tab) between line
+// ends (CR, LF), and comment lines of any bytes but NUL. Anything else, a NUL byte, another
+// control character or a byte outside ASCII in a line that is not a comment, was written by
+// no save and by no edit of the lines, so the file is damaged: a NUL byte, for one, ends
+// the text for other readers, which lose every line after it.
 [[nodiscard]] bool IsSettingsText(std::string_view bytes);
 
 // The lines of one settings file and the lookups on them.
@@ -95,7 +108,9 @@ class SettingsStore {
   // Holds no lines: every lookup finds nothing.
   SettingsStore() = default;
 
-  // The lines of `bytes`. Lines end at CR LF, CR or LF; a NUL byte ends the text.
+  // The lines of `bytes`, read whole: a kByteOrderMark at the start is skipped, lines end
+  // at CR LF, CR or LF, and NUL bytes are dropped wherever they are, so that the text
+  // around and after them is read as it would be without them.
   [[nodiscard]] static SettingsStore FromBytes(std::string_view bytes);
 
   // The lines of the file at the trimmed path, as FromBytes reads them; no lines when the
@@ -105,14 +120,22 @@ class SettingsStore {
   // SettingsError::kTooLarge for a file larger than kMaxSettingsBytes, of which no more
   // than that bound is ever read, even while the file grows, and OtherUsersFileError for a
   // file of another user (POSIX systems; a symbolic link is followed, and the file it
-  // leads to decides), of which nothing is read. A file whose folder is gone throws the
-  // system's reason for a missing name, since nothing can ever be saved there.
+  // leads to decides), of which nothing is read. A file whose folder is gone throws
+  // SettingsError::kFolderMissing, since nothing can ever be saved there.
   [[nodiscard]] static SettingsStore FromFile(std::string_view path);
 
   // True when the bytes it was filled from are not IsSettingsText: some of the file's
   // options may be lost, and a save made without the user's word would make the loss
   // final.
   [[nodiscard]] bool damaged() const { return damaged_; }
+
+  // What a save with these options writes in place of the file the store was filled from:
+  // its kByteOrderMark if it began with one, then its comment lines as they stand, in their
+  // order, with "Clipboard=", "Minimize=" and "Beep=", each followed by "0" or "1", in the
+  // place of its first line that is neither blank nor a comment (at the end when it has
+  // none); every line ends in CR LF. Its other lines are left out. For a store without
+  // comments or mark, exactly the three lines.
+  [[nodiscard]] std::string SavedText(bool clipboard, bool minimize, bool beep) const;
 
   // The values of every line that starts with the trimmed key, compared without regard to
   // ASCII case, each value trimmed, in file order, joined by "; ". Empty for an empty key
@@ -129,11 +152,12 @@ class SettingsStore {
   [[nodiscard]] bool IsOptionOn(std::string_view key) const;
 
  private:
-  SettingsStore(std::vector<std::string> lines, bool damaged)
-      : lines_(std::move(lines)), damaged_(damaged) {}
+  SettingsStore(std::vector<std::string> lines, bool damaged, bool byte_order_mark)
+      : lines_(std::move(lines)), damaged_(damaged), byte_order_mark_(byte_order_mark) {}
 
   std::vector<std::string> lines_;
   bool damaged_ = false;
+  bool byte_order_mark_ = false;
 };
 
 // Empties the process-wide store, then fills it as SettingsStore::FromFile(path) does. When
@@ -165,17 +189,19 @@ bool FreeSettings();
 // True exactly when the text is "1", blanks included.
 [[nodiscard]] constexpr bool IsOne(std::string_view text) { return text == "1"; }
 
-// Writes the file at the trimmed path as exactly "Clipboard=", "Minimize=" and "Beep=", each
-// followed by "0" or "1" and CR LF, and leaves it read-only. The new content goes to a
-// temporary file beside it, which then replaces the old one in one step (a symbolic link at
-// the name is replaced, not followed); stale temporary files go first, as
-// RemoveStaleTemporaryFiles(path) removes them. A failure throws std::system_error naming
-// the path and the step, and leaves the old file as it was and no temporary file behind,
-// except when syncing the folder fails at the very end: the new file is then already in
-// place. A process killed in the middle leaves either file whole, and at most its
-// temporary file, which a later save removes once it is stale. On POSIX systems a name
-// that another user owns (see IsOwnSettingsFile; the name itself, a symbolic link not
-// followed) is not replaced: OtherUsersFileError, with nothing written.
+// Writes the file at the trimmed path as the process-wide store's SavedText(clipboard,
+// minimize, beep): exactly "Clipboard=", "Minimize=" and "Beep=", each followed by "0" or
+// "1" and CR LF, with the comments and the byte-order mark of the file LoadSettings read,
+// and leaves it read-only. The new content goes to a temporary file beside it, which then
+// replaces the old one in one step (a symbolic link at the name is replaced, not followed);
+// stale temporary files go first, as RemoveStaleTemporaryFiles(path) removes them. A
+// failure throws std::system_error naming the path and the step, and leaves the old file as
+// it was and no temporary file behind, except when syncing the folder fails at the very
+// end: the new file is then already in place. A process killed in the middle leaves either
+// file whole, and at most its temporary file, which a later save removes once it is stale.
+// On POSIX systems a name that another user owns (see IsOwnSettingsFile; the name itself, a
+// symbolic link not followed) is not replaced: OtherUsersFileError, with nothing written.
+// A folder that does not exist (any more) throws SettingsError::kFolderMissing.
 void SaveSettings(std::string_view path, bool clipboard, bool minimize, bool beep);
 
 // True when the file at the trimmed path, a symbolic link followed, is a regular file that
@@ -202,7 +228,8 @@ std::size_t RemoveStaleTemporaryFiles(std::string_view settings_path,
 // The settings file's path in the current working directory at the time of the call. A
 // working directory deleted while the program was in it gives the path it had, where the
 // system still keeps that (Linux does), so that messages about the file can name it.
-// Throws std::filesystem::filesystem_error when the directory cannot be named.
+// Throws std::filesystem::filesystem_error when the directory cannot be named, with
+// SettingsError::kFolderMissing when it is gone.
 [[nodiscard]] std::string DefaultSettingsPath();
 
 }  // namespace kwotomat

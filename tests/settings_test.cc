@@ -216,8 +216,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "1"},
         LookupCase{"MixedLineEndsEarlierKey", "Clipboard=0\n\rBeep=1\r\r\nMinimize=1\r",
                    "Beep=", "1", "1"},
-        LookupCase{"NulEndsTheText", kNulInside, "Clipboard=", "", "0"},
+        // NUL bytes are dropped: the lines after them, and the key cut by one, are read.
+        LookupCase{"LinesAfterNulRead", kNulInside, "Clipboard=", "1", "1"},
         LookupCase{"LinesBeforeNulRead", kNulInside, "Beep=", "1", "1"},
+        LookupCase{"KeyCutByNulRead", kNulInside, "Minimize=", "1", "1"},
+        LookupCase{"NulFirst", "\0\0Clipboard=1\r\n"s, "Clipboard=", "1", "1"},
+        LookupCase{"ByteOrderMarkSkipped",
+                   "\xEF\xBB\xBF"
+                   "Clipboard=1",
+                   "Clipboard=", "1", "1"},
+        LookupCase{"ByteOrderMarkOnlyAtTheStart",
+                   "Beep=1\r\n\xEF\xBB\xBF"
+                   "Clipboard=1",
+                   "Clipboard=", "", "0"},
+        LookupCase{"CommentNeverMatches", "; Clipboard=1\r\n#Beep=1\r\n", "Clipboard=", "", "0"},
         LookupCase{"NonAsciiLineSkipped", "Żółw=1\r\nBeep=1\r\n", "Beep=", "1", "1"},
         LookupCase{"NonAsciiKeyMatchesItsBytes", "Żółw=1\r\nBeep=1\r\n", "Żółw=", "1", "1"},
         LookupCase{"NonAsciiValueKept", "Beep=żółw\r\n", "Beep=", "żółw", "żółw"},
@@ -315,8 +327,18 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"Delete", "Beep=1\x7f\r\n", false},
                     TextCase{"EndOfFileMark", kThreeKeys + "\x1a", false},
                     TextCase{"FormFeed", "Beep=1\f", false},
-                    TextCase{"ByteOrderMark", "\xEF\xBB\xBF" + kThreeKeys, false},
-                    TextCase{"PolishLetters", "Beep=1\r\n; sygnał\r\n", false},
+                    TextCase{"ByteOrderMark", "\xEF\xBB\xBF" + kThreeKeys, true},
+                    TextCase{"ByteOrderMarkNotAtTheStart", kThreeKeys + "\xEF\xBB\xBF", false},
+                    // A comment holds what the user wrote, in any encoding.
+                    TextCase{"PolishLettersInComments",
+                             "Beep=1\r\n; sygnał\r\n  \t# wyłączony\r\n;\xB9\xEA\r\n", true},
+                    TextCase{"ControlBytesInAComment",
+                             "; a\x01\x7f\x1a"
+                             "b\r\nBeep=1",
+                             true},
+                    TextCase{"NulInAComment", "; a\0b\r\nBeep=1"s, false},
+                    TextCase{"PolishLettersOutsideAComment", "Beep=sygnał\r\n", false},
+                    TextCase{"ControlByteBeforeTheCommentSign", "\x01; a\r\n", false},
                     TextCase{"NotUtf8", "Beep=\xFF\r\n", false}),
     [](const testing::TestParamInfo<TextCase>& row) { return row.param.name; });
 
@@ -337,8 +359,8 @@ TEST_F(SettingsFile, LoadingPassesTheFileBytesThroughUnchanged) {
   LoadSettings(path_);
   EXPECT_EQ(ReadSetting(kBeepKey, "0"), "żółw");
   EXPECT_TRUE(IsOptionOn(kMinimizeKey));
-  // The second Clipboard line lies past the NUL.
-  EXPECT_EQ(CollectValues(kClipboardKey), "0");
+  // The second Clipboard line lies past the NUL, which is dropped.
+  EXPECT_EQ(CollectValues(kClipboardKey), "0; 1");
   EXPECT_TRUE(SettingsDamaged());
   EXPECT_EQ(SettingsStore::FromFile(path_).ReadSetting(kBeepKey, "0"), "żółw");
 }
@@ -390,6 +412,75 @@ TEST_F(SettingsFile, SavingLeavesTheStoreAsLoaded) {
   SaveSettings(path_, true, true, false);
   EXPECT_TRUE(IsOptionOn(kBeepKey));
   EXPECT_FALSE(IsOptionOn(kClipboardKey));
+}
+
+struct SaveCase {
+  std::string name;
+  std::string file;      // what the store was filled from
+  std::string expected;  // SavedText(true, false, true)
+};
+
+std::ostream& operator<<(std::ostream& os, const SaveCase& c) {
+  return os << "file \"" << Escaped(c.file) << '"';
+}
+
+class SavedTextTable : public testing::TestWithParam<SaveCase> {};
+
+TEST_P(SavedTextTable, KeepsCommentsAndTheMarkAndPutsTheOptionsWhereTheFirstSettingWas) {
+  const SaveCase& c = GetParam();
+  const SettingsStore store = SettingsStore::FromBytes(c.file);
+  EXPECT_EQ(Escaped(store.SavedText(true, false, true)), Escaped(c.expected));
+  // What is saved reads back as saved, sound, and saves again the same.
+  const SettingsStore saved = SettingsStore::FromBytes(c.expected);
+  EXPECT_FALSE(saved.damaged());
+  EXPECT_TRUE(saved.IsOptionOn(kClipboardKey));
+  EXPECT_FALSE(saved.IsOptionOn(kMinimizeKey));
+  EXPECT_TRUE(saved.IsOptionOn(kBeepKey));
+  EXPECT_EQ(Escaped(saved.SavedText(true, false, true)), Escaped(c.expected));
+}
+
+// What a save of (true, false, true) writes with nothing to keep.
+const std::string kSavedTrueFalseTrue = "Clipboard=1\r\nMinimize=0\r\nBeep=1\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SavedTextTable,
+    testing::Values(
+        SaveCase{"Empty", "", kSavedTrueFalseTrue},
+        SaveCase{"OptionsOnlyInAnyOrder", "Beep=0\nclipboard=0\nFoo=1\n", kSavedTrueFalseTrue},
+        SaveCase{"CommentsAboveStayAbove",
+                 "; Ustawienia Kwotomatu\r\n# sygnał wyłączony\r\n\r\nClipboard=1\r\n",
+                 "; Ustawienia Kwotomatu\r\n# sygnał wyłączony\r\n" + kSavedTrueFalseTrue},
+        SaveCase{"CommentsAmongAndBelowComeAfter", "Clipboard=0\n  ; między\t\nBeep=0\r#koniec",
+                 kSavedTrueFalseTrue + "  ; między\t\r\n#koniec\r\n"},
+        SaveCase{"OnlyComments", "; nic\r\n", "; nic\r\n" + kSavedTrueFalseTrue},
+        SaveCase{"ByteOrderMarkKept",
+                 "\xEF\xBB\xBF"
+                 "Clipboard=1",
+                 "\xEF\xBB\xBF" + kSavedTrueFalseTrue},
+        SaveCase{"DamagedLinesLeftOutNulDropped", "\x01?\x02\r\n; a\0b\r\nMini\0mize=1\r\n\0\0"s,
+                 kSavedTrueFalseTrue + "; ab\r\n"}),
+    [](const testing::TestParamInfo<SaveCase>& row) { return row.param.name; });
+
+// The fault this guards against: a mark hid the first option, and the next save wrote it
+// off; a comment was damage, and went at the first save.
+TEST_F(SettingsFile, SaveKeepsWhatWasReadFromAMarkedFileWithComments) {
+  const std::string content =
+      "\xEF\xBB\xBF"
+      "Clipboard=1\r\n; sygnał: wyłączony\r\n";
+  WriteBytes(file_, content);
+  LoadSettings(path_);
+  EXPECT_TRUE(IsOptionOn(kClipboardKey));
+  EXPECT_FALSE(SettingsDamaged());
+  EXPECT_FALSE(SettingsFileIs(path_, true, false, false));
+
+  SaveSettings(path_, IsOptionOn(kClipboardKey), false, true);
+  const std::string saved =
+      "\xEF\xBB\xBF"
+      "Clipboard=1\r\nMinimize=0\r\nBeep=1\r\n; sygnał: wyłączony\r\n";
+  EXPECT_EQ(Escaped(ReadBytes(file_)), Escaped(saved));
+  EXPECT_TRUE(SettingsFileIs(path_, true, false, true));
+  EXPECT_EQ(AccessOf(file_), kSavedAccess);
+  EXPECT_EQ(Entries(), kOnlySettings);
 }
 
 TEST_F(SettingsFile, SaveReplacesASymlinkInsteadOfFollowingIt) {
@@ -451,6 +542,14 @@ TEST_F(SettingsFile, SaveIntoMissingFolderCreatesNothing) {
   const std::string message = SaveError(path);
   EXPECT_NE(message.find('"' + path + '"'), std::string::npos) << message;
   EXPECT_TRUE(Entries().empty());
+  // Said as a folder that is missing, not as the system's missing name.
+  try {
+    SaveSettings(path, true, true, true);
+    ADD_FAILURE() << "SaveSettings did not throw";
+  } catch (const std::system_error& e) {
+    EXPECT_EQ(e.code(), SettingsError::kFolderMissing) << e.what();
+    EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory) << e.what();
+  }
 }
 
 // A file that is merely missing reads as no lines; a missing folder can never hold one.
@@ -462,6 +561,7 @@ TEST_F(SettingsFile, LoadingFromAMissingFolderThrowsNamingThePath) {
   } catch (const std::system_error& e) {
     EXPECT_NE(std::string(e.what()).find('"' + path + '"'), std::string::npos) << e.what();
     EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory) << e.what();
+    EXPECT_EQ(e.code(), SettingsError::kFolderMissing) << e.what();
   }
   EXPECT_TRUE(Entries().empty());
 }
@@ -734,8 +834,6 @@ const std::vector<RefusedCase> kRefusedCases = {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableName, testing::ValuesIn(kRefusedCases),
                          testing::PrintToStringParamName());
-
-const std::string kSavedTrueFalseTrue = "Clipboard=1\r\nMinimize=0\r\nBeep=1\r\n";
 
 struct FileIsCase {
   std::string name;

@@ -46,6 +46,12 @@ std::string ErrorReason(const std::exception& error) {
   return error.what();
 }
 
+// True when the error says that the settings file's folder does not exist (any more).
+bool IsFolderMissing(const std::exception& error) {
+  const auto* system = dynamic_cast<const std::system_error*>(&error);
+  return system != nullptr && system->code() == SettingsError::kFolderMissing;
+}
+
 }  // namespace
 
 MainForm::MainForm(MainView& view, ClipboardWatcher& watcher, DesktopShell* shell)
@@ -310,6 +316,15 @@ void MainForm::SaveRestoredOptions() {
 
 void MainForm::ReportSettingsError(std::string_view headline, const std::exception& error,
                                    std::string_view consequence) {
+  // The file's folder is the one the program started in: that no file can be kept there
+  // until the program starts elsewhere is what the user needs to hear, not the system's
+  // bare "no such file".
+  if (IsFolderMissing(error)) {
+    std::string advice(consequence);
+    if (!advice.empty()) advice += '\n';
+    advice += texts::kKeepOptionsElsewhere;
+    return ReportSettingsProblem(headline, texts::kStartFolderGone, advice);
+  }
   ReportSettingsProblem(headline, ErrorReason(error), consequence);
 }
 

@@ -70,6 +70,27 @@ inline constexpr std::string_view kSystemErrorCode = "błąd systemu";
 inline constexpr std::string_view kUnguardedStartAdvice =
     "Jeśli program Kwotomat nie odpowiada, zakończ proces kwotomat.exe w Menedżerze zadań. "
     "Ten program uruchamia się mimo to.";
+// In place of the system's reason when the folder the settings file is in, the working
+// folder at the start, is gone; followed by what the user can do. In short lines: a Qt
+// message box narrows itself to half the screen as it shows, after it was placed.
+inline constexpr std::string_view kStartFolderGone =
+    "Katalog, w którym uruchomiono program,\njuż nie istnieje";
+#ifdef _WIN32
+inline constexpr std::string_view kKeepOptionsElsewhere =
+    "Aby zachować opcje, uruchom program\n"
+    "w istniejącym katalogu albo z opcją\n"
+    "--user-config, która przechowuje je\n"
+    "w katalogu ustawień użytkownika:\n"
+    "%LOCALAPPDATA%\\kwotomat.";
+#else
+inline constexpr std::string_view kKeepOptionsElsewhere =
+    "Aby zachować opcje, uruchom program\n"
+    "w istniejącym katalogu albo z opcją\n"
+    "--user-config, która przechowuje je\n"
+    "w katalogu ustawień użytkownika:\n"
+    "$XDG_CONFIG_HOME/kwotomat\n"
+    "(domyślnie ~/.config/kwotomat).";
+#endif
 inline constexpr std::string_view kCannotChangeAutostart =
     "Nie można zmienić uruchamiania programu po zalogowaniu";
 

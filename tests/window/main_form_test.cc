@@ -193,7 +193,7 @@ using DamageCase = RestoreCase;
 
 class DamageTest : public MainFormTest, public ::testing::WithParamInterface<DamageCase> {};
 
-// What was read before the damage is restored and the damage told, but the start leaves
+// What can be read around the damage is restored and the damage told, but the start leaves
 // the file as it is: only the user's change saves, which repairs it.
 TEST_P(DamageTest, IsToldAndTheFileKeptUntilTheUserChangesAnOption) {
   const DamageCase& c = GetParam();
@@ -218,15 +218,41 @@ TEST_P(DamageTest, IsToldAndTheFileKeptUntilTheUserChangesAnOption) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DamageTest,
     ::testing::Values(
-        DamageCase{"nul_ends_the_text", "Clipboard=1\r\nMini\0mize=1\r\nBeep=1\r\n"s, true, false,
-                   false},
-        DamageCase{"nul_first", "\0Clipboard=1\r\nMinimize=1\r\nBeep=1\r\n"s, false, false, false},
+        // NUL bytes are dropped: what lies around and after them is read.
+        DamageCase{"nul_inside_a_key", "Clipboard=1\r\nMini\0mize=1\r\nBeep=1\r\n"s, true, true,
+                   true},
+        DamageCase{"nul_first", "\0Clipboard=1\r\nMinimize=1\r\nBeep=1\r\n"s, true, true, true},
         DamageCase{"nul_padding_after_the_lines", Options(true, false, true) + "\0\0\0\0"s, true,
                    false, true},
         DamageCase{"control_byte", "Minimize=1\r\n\x01\x02\r\nBeep=1\r\n", false, true, true},
-        DamageCase{"byte_order_mark", "\xEF\xBB\xBF" + Options(true, false, true), false, false,
-                   true}),
+        DamageCase{"letters_outside_a_comment", "Clipboard=1\r\nBeep=sygnał\r\n", true, false,
+                   false}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// As Notepad saves a file: a byte-order mark first, and comments in Polish. Neither is
+// damage; the first option is read, and every save keeps the mark, the comments and the
+// options.
+TEST_F(MainFormTest, MarkAndCommentsAreReadAndKeptBySaves) {
+  const std::string mark = "\xEF\xBB\xBF";
+  WriteSettings(mark + "Clipboard=1");
+  FakeWindow& first = Create();
+  EXPECT_TRUE(first.view.IsOn(Option::kClipboard));
+  EXPECT_TRUE(first.view.messages.empty());
+  EXPECT_EQ(ReadSettings(), mark + Options(true, false, false));
+  first.view.Click(Option::kBeep);
+  EXPECT_EQ(ReadSettings(), mark + Options(true, false, true));
+  window_.reset();
+
+  const std::string comments = "; Ustawienia programu Kwotomat\r\n# sygnał: włączony\r\n";
+  WriteSettings(comments + "Beep=1\r\n");
+  FakeWindow& second = Create();
+  EXPECT_TRUE(second.view.IsOn(Option::kBeep));
+  EXPECT_TRUE(second.view.messages.empty());
+  EXPECT_EQ(ReadSettings(), comments + Options(false, false, true));
+  second.view.Click(Option::kMinimize);
+  EXPECT_EQ(ReadSettings(), comments + Options(false, true, true));
+  EXPECT_TRUE(second.view.messages.empty());
+}
 
 struct ConvertCase {
   const char* name;
@@ -346,6 +372,29 @@ TEST_F(MainFormTest, OptionClicksSaveAllThree) {
   EXPECT_TRUE(w.view.messages.empty());
 }
 
+// Where the options can be kept when the folder the program started in is gone: the
+// user's settings folder, which --user-config takes the program to.
+const std::vector<std::string> kKeepOptionsElsewhere = {
+    "Aby zachować opcje, uruchom program", "w istniejącym katalogu albo z opcją",
+    "--user-config, która przechowuje je", "w katalogu ustawień użytkownika:",
+#ifdef _WIN32
+    "%LOCALAPPDATA%\\kwotomat.",
+#else
+    "$XDG_CONFIG_HOME/kwotomat",           "(domyślnie ~/.config/kwotomat).",
+#endif
+};
+
+// The lines of a box about a gone start folder: the headline, the file, the reason, what
+// follows from it if anything, and the advice.
+std::vector<std::string> FolderGoneLines(const std::string& headline, const std::string& file,
+                                         const std::vector<std::string>& consequence) {
+  std::vector<std::string> lines = {headline, file, "", "Katalog, w którym uruchomiono program,",
+                                    "już nie istnieje."};
+  lines.insert(lines.end(), consequence.begin(), consequence.end());
+  lines.insert(lines.end(), kKeepOptionsElsewhere.begin(), kKeepOptionsElsewhere.end());
+  return lines;
+}
+
 TEST_F(MainFormTest, FailedSaveShowsAMessageAndGoesOn) {
   FakeWindow& w = Start();
   // Gone from under the program: no write can succeed there, not even as root.
@@ -354,8 +403,8 @@ TEST_F(MainFormTest, FailedSaveShowsAMessageAndGoesOn) {
   w.view.Click(Option::kBeep);
   ASSERT_EQ(w.view.messages.size(), 1U);
   EXPECT_EQ(w.view.messages[0].first, Message::kSettingsError);
-  EXPECT_NE(w.view.messages[0].second.find("Nie można zapisać ustawień"), std::string::npos);
-  EXPECT_NE(w.view.messages[0].second.find(test::Utf8(settings_)), std::string::npos);
+  EXPECT_EQ(Lines(w.view.messages[0].second),
+            FolderGoneLines("Nie można zapisać ustawień w pliku", test::Utf8(settings_), {}));
   EXPECT_TRUE(w.view.IsOn(Option::kBeep));
   w.view.Type("2");
   w.view.PressOk();
@@ -365,20 +414,22 @@ TEST_F(MainFormTest, FailedSaveShowsAMessageAndGoesOn) {
 
 #ifndef _WIN32
 // Started in a folder that is deleted before the window looks (Windows does not delete a
-// folder a process is in): every box names the file in it, as the folder was named.
+// folder a process is in): every box names the file in it, as the folder was named, says
+// that the folder is gone, and where the options could be kept instead.
 TEST_F(MainFormTest, DeletedWorkingFolderIsNamedInEveryMessage) {
   ASSERT_FALSE(test::RemoveTree(folder_));
   FakeWindow& w = Start();
   EXPECT_EQ(w.form.SettingsPath(), test::Utf8(settings_));
   w.view.Click(Option::kBeep);
-  ASSERT_EQ(w.view.messages.size(), 2U);
-  const std::string said[] = {"Nie można odczytać ustawień z pliku",
-                              "Nie można zapisać ustawień w pliku"};
-  for (std::size_t i = 0; i < 2; ++i) {
-    const std::vector<std::string> lines = Lines(w.view.messages[i].second);
-    ASSERT_GE(lines.size(), 2U) << w.view.messages[i].second;
-    EXPECT_EQ(lines[0], said[i]);
-    EXPECT_EQ(lines[1], test::Utf8(settings_));
+  w.view.Click(Option::kMinimize);
+  ASSERT_EQ(w.view.messages.size(), 3U);
+  EXPECT_EQ(Lines(w.view.messages[0].second),
+            FolderGoneLines("Nie można odczytać ustawień z pliku", test::Utf8(settings_),
+                            {"Opcje pozostają wyłączone."}));
+  for (std::size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(w.view.messages[i].first, Message::kSettingsError);
+    EXPECT_EQ(Lines(w.view.messages[i].second),
+              FolderGoneLines("Nie można zapisać ustawień w pliku", test::Utf8(settings_), {}));
   }
   EXPECT_TRUE(w.view.IsOn(Option::kBeep));
   fs::current_path(old_);
