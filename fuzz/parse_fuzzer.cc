@@ -1,6 +1,7 @@
 // Fuzz target for reading amounts in words: any bytes are read without a crash; whatever
 // is read as an amount spells back to a phrase that reads as the same amount, and checks
-// as equal against its own digits; a refusal points inside the text.
+// as equal against its own digits, and holds no control or invisible character outside its
+// blanks; a refusal points inside the text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,8 @@
 #include "fuzz/check.h"
 #include "kwotomat/kwotomat.h"
 #include "spell/phrases.h"
+#include "text/blank.h"
+#include "text/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using kwotomat::fuzz::Check;
@@ -28,6 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(lenient.ok && lenient.amount == parsed.amount && lenient.warnings.empty(),
         "the lenient reading differs from the strict one", text);
   Check(parsed.amount.subunits < 100, "subunits above 99", text);
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (const std::size_t blank = kwotomat::WordBlankLength(text, pos); blank != 0) {
+      pos += blank;
+      continue;
+    }
+    Check(kwotomat::HiddenLength(text, pos) == 0, "a hidden character read as a blank", text);
+    pos += kwotomat::CharLength(text, pos);
+  }
 
   std::string phrase = parsed.amount.negative ? "- " : "";
   kwotomat::AppendPhrase(parsed.amount.whole, parsed.amount.subunits,

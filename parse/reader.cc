@@ -27,7 +27,8 @@ struct Token {
 };
 
 // The words of the text one at a time. A comma and a minus are words of their own,
-// written together with the word beside them or apart.
+// written together with the word beside them or apart; so is each control or invisible
+// character (HiddenLength), which no reading takes in.
 class Tokenizer {
  public:
   explicit Tokenizer(std::string_view text) : text_(text), table_(Table()) { Advance(); }
@@ -41,10 +42,10 @@ class Tokenizer {
 
   void Advance() {
     std::size_t pos = current_.end;
-    // Words are nearly always one space apart, and begin with a plain character; the
-    // window from the space holds the word after it.
+    // Words are nearly always one space apart, and begin with a plain character (not DEL);
+    // the window from the space holds the word after it.
     const unsigned char* bytes = text_.Window(pos);
-    if (bytes[0] == ' ' && static_cast<unsigned char>(bytes[1] - 33) < 0x80 - 33) {
+    if (bytes[0] == ' ' && static_cast<unsigned char>(bytes[1] - 33) < 0x7F - 33) {
       ++pos;
       ++bytes;
     } else if (SkipBlanks(pos)) {
@@ -72,17 +73,26 @@ class Tokenizer {
     current_ = {pos, word.end, table_.Find(word.key)};
   }
 
-  // Moves `pos` past the blanks there; false when they end the text.
+  // Moves `pos` past the blanks there (WordBlankLength); false when they end the text.
   [[nodiscard]] bool SkipBlanks(std::size_t& pos) const {
     for (;;) {
       if (pos == text_.size()) return false;
       const unsigned char byte = text_[pos];
-      if (IsTrimmable(static_cast<char>(byte))) {
-        ++pos;
+      if (byte <= ' ') {
+        constexpr std::uint64_t kBlanks =
+            std::uint64_t{1} << ' ' | std::uint64_t{1} << '\t' | std::uint64_t{1} << '\n';
+        if (((kBlanks >> byte) & 1) != 0) {
+          ++pos;
+        } else if (byte == '\r' && pos + 1 < text_.size() && text_[pos + 1] == '\n') {
+          pos += 2;
+        } else {
+          return true;
+        }
         continue;
       }
       if (byte < 0x80) return true;
-      const std::size_t blank = WideBlankLength(text_.Load(pos));
+      // Out of line: a space beyond ASCII is rare, and the step stays small enough to inline.
+      const std::size_t blank = WordBlankLength(text_.view(), pos);
       if (blank == 0) return true;
       pos += blank;
     }
@@ -212,7 +222,9 @@ class Reader {
     }
     words_.Advance();
     if (!ReadEnding(currency, unit->role == Role::kAbbreviation)) return false;
-    if (!words_.at_end()) return Refuse("„" + Shown() + "” po końcu kwoty");
+    if (!words_.at_end()) {
+      return Hidden() ? RefuseHidden() : Refuse("„" + Shown() + "” po końcu kwoty");
+    }
     // As in the digits: "- zero złotych" is the amount zero, which has no sign.
     if (result_.amount.whole == 0 && result_.amount.subunits == 0) {
       result_.amount.negative = false;
@@ -344,6 +356,7 @@ class Reader {
   // A word that is none of the amount's, or one of them where it cannot stand.
   bool Misplaced() {
     if (words_.at_end()) return Refuse("niedokończona kwota");
+    if (Hidden()) return RefuseHidden();
     const bool known = Number() != nullptr || UnitWordOf(Current()) != nullptr ||
                        SubunitWordOf(Current(), Currency::kPln) != nullptr || Is('-') || Is(',') ||
                        Hundredths(words_.text());
@@ -352,6 +365,10 @@ class Reader {
   }
 
   bool Refuse(const std::string& what) { return RefuseAt(what, words_.current().offset); }
+
+  // The current word is a character that no reading takes in: whatever stood around it,
+  // a person may see other words than are read.
+  bool RefuseHidden() { return Refuse("niewidoczny znak „" + Shown() + "” wśród słów"); }
 
   bool RefuseAt(const std::string& what, std::size_t offset) {
     result_.offset = offset;
@@ -366,8 +383,7 @@ class Reader {
     return where + "bajt " + std::to_string(offset) + ")";
   }
 
-  // A word as a message quotes it: at most 40 characters, control bytes and malformed
-  // UTF-8 written \xHH.
+  // A word as a message quotes it: at most 40 characters, escaped by Printable.
   [[nodiscard]] static std::string Shown(std::string_view word) {
     const std::string_view head = FirstChars(word, 40);
     std::string shown = Printable(head);
@@ -377,6 +393,11 @@ class Reader {
   [[nodiscard]] std::string Shown() const { return Shown(words_.text()); }
 
   [[nodiscard]] const WordEntry* Current() const { return words_.current().entry; }
+  // Whether the current word is a control or an invisible character, which ScanWord makes a
+  // word of its own.
+  [[nodiscard]] bool Hidden() const {
+    return !words_.at_end() && HiddenLength(text_, words_.current().offset) != 0;
+  }
   // Whether the current word is the one character `mark`.
   [[nodiscard]] bool Is(char mark) const {
     const Token& token = words_.current();

@@ -5,6 +5,13 @@ namespace kwotomat::parse {
 Scanned ScanWord(const PhraseBytes& text, std::size_t pos) {
   // No word of the tables is a comma or a minus: they need no key.
   if (text[pos] == ',' || text[pos] == '-') return {pos + 1, {}};
+  // Nor is a control or an invisible character, each a word of its own so that the reader
+  // can name it.
+  if (const unsigned char first = text[pos]; first < 0x20 || first >= 0x7F) {
+    if (const std::size_t hidden = HiddenLength(text.view(), pos); hidden != 0) {
+      return {pos + hidden, {}};
+    }
+  }
   // Room for a chunk stored at any place up to the longest word.
   std::array<unsigned char, kMaxFoldedBytes + 8> folded{};
   std::size_t size = 0;
@@ -19,13 +26,17 @@ Scanned ScanWord(const PhraseBytes& text, std::size_t pos) {
     if (plain == 8) continue;
     const std::uint64_t at = plain <= 5 ? chunk >> (8 * plain) : text.Load(pos);
     const auto byte = static_cast<unsigned char>(at);
-    if (byte < 0x80 || WideBlankLength(at) != 0) break;
+    if (byte < 0x80) break;
     // Every Polish letter with a mark is two bytes in UTF-8.
     char ascii = 0;
     const auto next = static_cast<unsigned char>(at >> 8);
     if ((byte & 0xE0) == 0xC0 && (next & 0xC0) == 0x80) {
       ascii = kFoldedTwoBytes[((byte & 0x1Fu) << 6) | (next & 0x3Fu)];
+    }
+    if (ascii != 0) {
       pos += 2;
+    } else if (WideSpaceLength(at) != 0 || HiddenLength(text.view(), pos) != 0) {
+      break;
     } else {
       ++pos;
     }

@@ -74,7 +74,7 @@ inline constexpr std::size_t kMaxFoldedBytes = 16;
 inline constexpr std::array<char, 0x800> kFoldedTwoBytes = FoldedTwoBytes();
 
 // A word as the tables are keyed: ASCII lower case, Polish letters without their marks,
-// zeros after its end (no word holds a zero byte, which is a blank), its bytes in two
+// zeros after its end (no word holds a zero byte, which ends a word), its bytes in two
 // halves as memory holds them. A key that is all zeros stands for no word of the tables.
 struct Key {
   std::uint64_t low = 0;
@@ -109,12 +109,14 @@ inline void StoreLittle(std::uint64_t word, unsigned char* bytes) {
 inline constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
 inline constexpr std::uint64_t kEachHighBit = 0x8080808080808080ull;
 
-// The high bit of each byte that stops a run of plain ASCII in a word: a blank up to 32, a
-// comma, or the start of a longer character. Only the lowest set bit is exact (a borrow may
-// mark bytes above it), which is the only one read.
+// The high bit of each byte that stops a run of plain ASCII in a word: a blank or control
+// up to 32, a comma, DEL, or the start of a longer character. Only the lowest set bit is
+// exact (a borrow may mark bytes above it), which is the only one read.
 [[nodiscard]] constexpr std::uint64_t StopBytes(std::uint64_t chunk) {
   const std::uint64_t comma = chunk ^ (',' * kEachByte);
-  return (chunk | ((chunk - 33 * kEachByte) & ~chunk) | ((comma - kEachByte) & ~comma)) &
+  const std::uint64_t del = chunk ^ (0x7F * kEachByte);
+  return (chunk | ((chunk - 33 * kEachByte) & ~chunk) | ((comma - kEachByte) & ~comma) |
+          ((del - kEachByte) & ~del)) &
          kEachHighBit;
 }
 
@@ -131,7 +133,7 @@ inline constexpr std::uint64_t kEachHighBit = 0x8080808080808080ull;
 }
 
 // A phrase read several bytes at a time from any place in it. Past its end it reads as
-// zeros, which are blanks, so that a scan stops at the end without a check of its own.
+// zeros, which end a word, so that a scan stops at the end without a check of its own.
 class PhraseBytes {
  public:
   // The bytes that Window gives: a raw key's worth from the byte after a space.
@@ -264,9 +266,10 @@ struct Scanned {
 };
 
 // The word that starts at `pos` (not a blank) of the text: where it ends and its key, in one
-// pass over its bytes. A word ends at a blank or before a comma; a comma and a minus are
-// words of their own. Out of line: only a word that is not written as the speller writes
-// it comes here, and the tokenizer's step stays small enough to be inlined.
+// pass over its bytes. A word ends at a blank, a control, DEL or an invisible character,
+// and before a comma; a comma, a minus and each control or invisible character
+// (HiddenLength) are words of their own. Out of line: only a word that is not written as the
+// speller writes it comes here, and the tokenizer's step stays small enough to be inlined.
 [[nodiscard]] Scanned ScanWord(const PhraseBytes& text, std::size_t pos);
 
 }  // namespace kwotomat::parse

@@ -135,7 +135,16 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"dwadzieścia dwa tysiące dwie korony",
                  {false, 22002, 0},
                  Currency::kCzk,
-                 Format::kWords}));
+                 Format::kWords},
+        // Spaces of every kind, tabs and line breaks (LF, CR LF) between words and around.
+        Accepted{"\r\ndwa\u2009złote\u3000i\u2003pięć\u205Fgroszy\u1680",
+                 {false, 2, 5},
+                 Currency::kPln,
+                 Format::kWords},
+        Accepted{"\tdwa\u2000\u200Azłote\r\n\r\n45/100\n",
+                 {false, 2, 45},
+                 Currency::kPln,
+                 Format::kFraction}));
 
 struct Refused {
   std::string_view words;
@@ -190,6 +199,90 @@ INSTANTIATE_TEST_SUITE_P(
                     Refused{"zero tysięcy złotych", "„tysięcy” nie może stać", 2},
                     Refused{"", "brak słów kwoty", 0}));
 
+struct Hidden {
+  std::string_view words;
+  // The character as the reason names it, escaped.
+  std::string_view shown;
+  std::size_t offset;
+  std::size_t word;
+};
+
+std::ostream& operator<<(std::ostream& os, const Hidden& row) {
+  return os << testing::PrintToString(std::string(row.words));
+}
+
+class ParseRefusesHidden : public testing::TestWithParam<Hidden> {};
+
+// A control or an invisible character between words, before or after them, or stuck to one,
+// would let a person see other words than are read: it is refused, named and pointed at,
+// strict or lenient.
+TEST_P(ParseRefusesHidden, NamesTheCharacterAndItsPlace) {
+  const Hidden& row = GetParam();
+  for (const bool lenient : {false, true}) {
+    const Parsed parsed = Parse(row.words, {.lenient = lenient});
+    EXPECT_FALSE(parsed.ok) << lenient;
+    EXPECT_EQ(parsed.error, Error::kNotWords);
+    EXPECT_NE(parsed.reason.find("niewidoczny znak „" + std::string(row.shown) + "”"),
+              std::string::npos)
+        << parsed.reason;
+    EXPECT_EQ(parsed.offset, row.offset) << parsed.reason;
+    EXPECT_EQ(parsed.word, row.word) << parsed.reason;
+  }
+}
+
+using namespace std::string_view_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, ParseRefusesHidden,
+    testing::Values(
+        // What stops at the NUL shows "jeden milion złotych"; a terminal shows "dwa złote"
+        // after the CR; the ESC hides a scale word's end.
+        Hidden{"jeden milion złotych\0 i dziewiętnaście groszy"sv, "\\x00", 21, 4},
+        Hidden{"sto\rdwa złote", "\\x0d", 3, 2},
+        Hidden{"milion\x1b"
+               "dziewiętnaście złotych",
+               "\\x1b", 6, 2},
+        Hidden{"sto złotych\r", "\\x0d", 12, 3}, Hidden{"\r\r\nsto złotych", "\\x0d", 0, 1},
+        Hidden{"\x7fsto złotych", "\\x7f", 0, 1}, Hidden{"sto\x7f złotych", "\\x7f", 3, 2},
+        Hidden{"sto\vzłotych", "\\x0b", 3, 2}, Hidden{"sto\fzłotych", "\\x0c", 3, 2},
+        Hidden{"sto złotych\x1f", "\\x1f", 12, 3}, Hidden{"sto\u0085złotych", "\\u{85}", 3, 2},
+        Hidden{"sto\u2028złotych", "\\u{2028}", 3, 2},
+        Hidden{"sto złotych\u2029", "\\u{2029}", 12, 3},
+        // Format characters, at two, three and four bytes, and the bidirectional controls.
+        Hidden{"sto\u200Bzłotych", "\\u{200b}", 3, 2},
+        Hidden{"sto złotych i dwa\u00AD grosze", "\\u{ad}", 18, 5},
+        Hidden{"\uFEFFsto złotych", "\\u{feff}", 0, 1},
+        Hidden{"sto złotych\u2060", "\\u{2060}", 12, 3},
+        Hidden{"sto \u200Dzłotych", "\\u{200d}", 4, 2},
+        Hidden{"sto \u202Ezłotych", "\\u{202e}", 4, 2},
+        Hidden{"sto\u2066 złotych\u2069", "\\u{2066}", 3, 2},
+        Hidden{"- \u061Csto złotych", "\\u{61c}", 2, 2},
+        Hidden{"sto złotych,\u200E pięć groszy", "\\u{200e}", 13, 4},
+        Hidden{"sto złotych\U000E0041", "\\u{e0041}", 12, 3},
+        Hidden{"sto złotych 5/100\uFE0F", "\\u{fe0f}", 18, 4},
+        Hidden{"sto\u3164złotych", "\\u{3164}", 3, 2},
+        // Written with the marks dropped or in capitals, a word takes the slow path.
+        Hidden{"STO\u200BZŁOTYCH", "\\u{200b}", 3, 2},
+        Hidden{"piecdziesiat\u00ADzlotych", "\\u{ad}", 12, 2}));
+
+TEST(Check, AWordsLineWithAHiddenCharacterIsNoAmount) {
+  const CheckResult nul = Check("1000000,19", "jeden milion złotych\0 i dziewiętnaście groszy"sv);
+  EXPECT_FALSE(nul.ok);
+  EXPECT_FALSE(nul.equal);
+  EXPECT_EQ(nul.error, Error::kNotWords);
+  EXPECT_EQ(nul.reason.rfind("kwota słownie: niewidoczny znak „\\x00”", 0), 0u) << nul.reason;
+  EXPECT_FALSE(Check("102", "sto\rdwa złote").ok);
+  EXPECT_FALSE(Check("1000019",
+                     "milion\x1b"
+                     "dziewiętnaście złotych")
+                   .ok);
+  // The digits keep their own rule: any control up to 32 around them is a blank.
+  EXPECT_TRUE(Check("\x1b"
+                    "102\0"sv,
+                    "sto dwa złote")
+                  .equal);
+}
+
 TEST(Parse, RefusalPointsAtTheWordsByte) {
   const Parsed parsed = Parse("  pięć złote");
   EXPECT_EQ(parsed.offset, 9u);
@@ -242,7 +335,10 @@ TEST(Parse, LenientStillRefusesWhatIsNotOneAmount) {
 TEST(Parse, SafeOnMalformedText) {
   for (const std::string_view text :
        {std::string_view("\xC5"), std::string_view("dwa z\xC5"), std::string_view("\xFF\xFE"),
-        std::string_view("dwa\0złote", 9), std::string_view("/100"), std::string_view("123/100")}) {
+        std::string_view("dwa\0złote", 9), std::string_view("/100"), std::string_view("123/100"),
+        // Cut where a space beyond ASCII begins, at the end of the text.
+        std::string_view("- Jeden\xE2\x80"), std::string_view("dwa złote\xE2"),
+        std::string_view("dwa złote \xE3\x80")}) {
     EXPECT_FALSE(Parse(text).ok) << text;
   }
 }

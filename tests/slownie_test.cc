@@ -324,14 +324,14 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     "\n",
                     "slownie: wiersz 1: „dwa \\u{202e}złote” nie jest kwotą słownie: "
-                    "„\\u{202e}złote” nie jest słowem kwoty (słowo 2, bajt 4)\n"},
+                    "niewidoczny znak „\\u{202e}” wśród słów (słowo 2, bajt 4)\n"},
         CommandCase{
             {"--parse", "--tsv"},
             "dwa\u0085złote\n",
             1,
-            "dwa\\u{85}złote\t\t0\t„dwa\\\\u{85}złote” nie jest słowem kwoty (słowo 1, bajt 0)\n",
-            "slownie: wiersz 1: „dwa\\u{85}złote” nie jest kwotą słownie: „dwa\\u{85}złote” nie "
-            "jest słowem kwoty (słowo 1, bajt 0)\n"},
+            "dwa\\u{85}złote\t\t0\tniewidoczny znak „\\\\u{85}” wśród słów (słowo 2, bajt 3)\n",
+            "slownie: wiersz 1: „dwa\\u{85}złote” nie jest kwotą słownie: niewidoczny znak "
+            "„\\u{85}” wśród słów (słowo 2, bajt 3)\n"},
         CommandCase{{"--check"},
                     "5\u2067\tpięć złotych\n5\u009B pięć złotych\n",
                     1,
@@ -435,8 +435,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "7\r\n",
                                 1,
                                 "dwanaście złotych i pięćdziesiąt groszy\n\n",
-                                "slownie: wiersz 2: „\xEF\xBB\xBF"
-                                "7” nie jest kwotą: niedozwolony znak „\xEF\xBB\xBF”\n"},
+                                "slownie: wiersz 2: „\\u{feff}7” nie jest kwotą: niedozwolony "
+                                "znak „\\u{feff}”\n"},
                     CommandCase{{"--tsv"},
                                 "\xEF\xBB\xBF"
                                 "5\n",
@@ -454,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "",
                                 1,
                                 "\n",
-                                "niedozwolony znak „\xEF\xBB\xBF”"}));
+                                "niedozwolony znak „\\u{feff}”"}));
 
 // By default an entry is an amount only under the strict rule, which takes either
 // separator whatever the locale and says why it refuses an entry.
@@ -651,6 +651,57 @@ INSTANTIATE_TEST_SUITE_P(
                     "\n\n",
                     "slownie: wiersz 1: „12,50 dwanaście złotych”: brak tabulatora między kwotą "
                     "a słowami\nslownie: wiersz 2: kwota słownie: brak nazwy waluty"}));
+
+// Words are read from what shows: a control or an invisible character among them is no
+// blank, so a line whose words show another amount than they would read is no amount, and
+// the character is named escaped, in messages and in fields.
+INSTANTIATE_TEST_SUITE_P(
+    HiddenInWords, CommandTable,
+    testing::Values(
+        CommandCase{{"--check"},
+                    "1000000,19\tjeden milion złotych\0 i dziewiętnaście groszy\n"
+                    "102\tsto\rdwa złote\n"
+                    "1000019\tmilion\x1b"
+                    "dziewiętnaście złotych\n"
+                    "102\tsto\u2009dwa\u00A0złote\r\n"s,
+                    1,
+                    "\n\n\nzgodne\n",
+                    "slownie: wiersz 1: kwota słownie: niewidoczny znak „\\x00” wśród słów (słowo "
+                    "4, bajt 21)\n"
+                    "slownie: wiersz 2: kwota słownie: niewidoczny znak „\\x0d” wśród słów (słowo "
+                    "2, bajt 3)\n"
+                    "slownie: wiersz 3: kwota słownie: niewidoczny znak „\\x1b” wśród słów (słowo "
+                    "2, bajt 6)\n"},
+        CommandCase{{"--check", "102\tsto\u200Bdwa złote"},
+                    "",
+                    1,
+                    "\n",
+                    "slownie: argument 1: kwota słownie: niewidoczny znak „\\u{200b}” wśród słów "
+                    "(słowo 2, bajt 3)\n"},
+        CommandCase{{"--parse"},
+                    "jeden milion złotych\0 i dziewiętnaście groszy\nsto\tdwa\u3000złote\n"s,
+                    1,
+                    "\n102,00\n",
+                    "slownie: wiersz 1: „jeden milion złotych\\x00 i dziewiętnaście groszy” nie "
+                    "jest kwotą słownie: niewidoczny znak „\\x00” wśród słów (słowo 4, bajt 21)\n"},
+        CommandCase{
+            {"--parse", "--tsv"},
+            "sto\u200Bzłotych\n\uFEFF\u2060sto złotych\n",
+            1,
+            "sto\\u{200b}złotych\t\t0\tniewidoczny znak „\\\\u{200b}” wśród słów (słowo 2, "
+            "bajt 3)\n"
+            "\\u{feff}\\u{2060}sto złotych\t\t0\tniewidoczny znak „\\\\u{feff}” wśród słów "
+            "(słowo 1, bajt 0)\n",
+            "slownie: wiersz 1: „sto\\u{200b}złotych” nie jest kwotą słownie: niewidoczny znak "
+            "„\\u{200b}” wśród słów (słowo 2, bajt 3)\n"},
+        // An entry in digits with a zero-width space is named as its character, not as
+        // nothing between the quotes.
+        CommandCase{{"--tsv"},
+                    "1\u200B2\n",
+                    1,
+                    "1\\u{200b}2\t1\\u{200b}2\t0\tniedozwolony znak „\\\\u{200b}”\n",
+                    "slownie: wiersz 1: „1\\u{200b}2” nie jest kwotą: niedozwolony znak "
+                    "„\\u{200b}”\n"}));
 
 // A file of lines to check with disagreements planted among them: exactly those are
 // reported, each with its two amounts, and the exit status says some differ.

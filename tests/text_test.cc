@@ -85,6 +85,46 @@ TEST(BlankLength, OfEachBlankAndOfNone) {
   EXPECT_EQ(WideBlankLength(std::uint64_t{0x20}), 0u);
 }
 
+struct WordCharCase {
+  std::string text;
+  std::size_t blank;
+  std::size_t hidden;
+};
+
+std::ostream& operator<<(std::ostream& os, const WordCharCase& c) {
+  return os << testing::PrintToString(c.text);
+}
+
+class WordCharTable : public testing::TestWithParam<WordCharCase> {};
+
+// Between words a blank is what shows as a gap; every other control and invisible character
+// is hidden; a cut sequence or a letter is neither.
+TEST_P(WordCharTable, IsABlankOrHiddenOrNeither) {
+  const WordCharCase& c = GetParam();
+  EXPECT_EQ(WordBlankLength(c.text, 0), c.blank);
+  if (c.blank == 0) {
+    EXPECT_EQ(HiddenLength(c.text, 0), c.hidden);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, WordCharTable,
+    testing::Values(
+        WordCharCase{" a", 1, 0}, WordCharCase{"\t", 1, 0}, WordCharCase{"\n", 1, 0},
+        WordCharCase{"\r\n", 2, 0}, WordCharCase{"\r", 0, 1}, WordCharCase{"\r\r\n", 0, 1},
+        WordCharCase{"\0a"s, 0, 1}, WordCharCase{"\x1b", 0, 1}, WordCharCase{"\v", 0, 1},
+        WordCharCase{"\x7f", 0, 1}, WordCharCase{"\u00A0", 2, 0}, WordCharCase{"\u1680", 3, 0},
+        WordCharCase{"\u2000", 3, 0}, WordCharCase{"\u200A", 3, 0}, WordCharCase{"\u202F", 3, 0},
+        WordCharCase{"\u205F", 3, 0}, WordCharCase{"\u3000", 3, 0}, WordCharCase{"\u0085", 0, 2},
+        WordCharCase{"\u00AD", 0, 2}, WordCharCase{"\u200B", 0, 3}, WordCharCase{"\u2028", 0, 3},
+        WordCharCase{"\u202E", 0, 3}, WordCharCase{"\uFEFF", 0, 3},
+        WordCharCase{"\U000E0001", 0, 4},
+        // Neither: letters, a visible sign beside the spaces, and sequences cut
+        // short at the end of the text, where a space's first bytes stand.
+        WordCharCase{"a", 0, 0}, WordCharCase{"ł", 0, 0}, WordCharCase{"\u2010", 0, 0},
+        WordCharCase{"\u2030", 0, 0}, WordCharCase{"\xE2\x80", 0, 0}, WordCharCase{"\xE2", 0, 0},
+        WordCharCase{"\xC2", 0, 0}, WordCharCase{"\xE3\x80", 0, 0}, WordCharCase{"\x80", 0, 0}));
+
 TEST(Spaces, NoneForZeroOrLess) {
   EXPECT_EQ(Spaces(3), "   ");
   EXPECT_EQ(Spaces(0), "");
@@ -168,8 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Polish letters, the quotes of a message, blanks of every kind, a backslash and the
         // printable ends of ASCII and of Unicode stay.
         PrintableCase{"„żółć” 1\u00A0234\u202F5 ~\\ 😀", "„żółć” 1\u00A0234\u202F5 ~\\ 😀"},
-        PrintableCase{"\u00A0\u00FF\u200D\u2030\u206A\U0010FFFD",
-                      "\u00A0\u00FF\u200D\u2030\u206A\U0010FFFD"},
+        PrintableCase{"\u00A0\u00FF\u2030\u2003\u3000\U0010FFFD",
+                      "\u00A0\u00FF\u2030\u2003\u3000\U0010FFFD"},
         // C0 controls and DEL as bytes.
         PrintableCase{"a\0b\t\r\n\x1b[2J\x7f"s, "a\\x00b\\x09\\x0d\\x0a\\x1b[2J\\x7f"},
         // C1 controls, CSI among them, the separators and the bidirectional controls as
@@ -181,6 +221,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "\\u{202a}\\u{202b}\\u{202c}\\u{202d}\\u{202e}"},
         PrintableCase{"\u2066\u2067\u2068\u2069", "\\u{2066}\\u{2067}\\u{2068}\\u{2069}"},
         PrintableCase{"\u202Egpj.exe", "\\u{202e}gpj.exe"},
+        // Format characters and the others drawn as nothing, at each length in UTF-8, next to
+        // the characters beside them that stay.
+        PrintableCase{"1\u200B2\u00AD3\uFEFF4\u2060\u200D\u206A",
+                      "1\\u{200b}2\\u{ad}3\\u{feff}4\\u{2060}\\u{200d}\\u{206a}"},
+        PrintableCase{"\u034F\u180E\uFE0F\u3164\U000E0001\U000E0100\U0001D173",
+                      "\\u{34f}\\u{180e}\\u{fe0f}\\u{3164}\\u{e0001}\\u{e0100}\\u{1d173}"},
+        PrintableCase{"\u00AC\u00AE\u0350\u2010\uFE10\uFFFC\U000E0200",
+                      "\u00AC\u00AE\u0350\u2010\uFE10\uFFFC\U000E0200"},
         // Every byte of malformed UTF-8 alone: a stray continuation byte, a lead byte cut
         // short, an overlong form, a surrogate, a value past U+10FFFF.
         PrintableCase{"\x80"

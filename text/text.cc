@@ -28,13 +28,6 @@ namespace {
   return code;
 }
 
-// The characters beyond ASCII that Printable writes as an escape: they are invisible, yet
-// move the cursor, end a line or turn the text that follows around.
-[[nodiscard]] constexpr bool IsMisleading(char32_t code) {
-  return (code >= 0x80 && code <= 0x9F) || code == 0x061C || code == 0x200E || code == 0x200F ||
-         (code >= 0x2028 && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
-}
-
 void AppendCodePointEscape(char32_t code, std::string& out) {
   constexpr std::string_view kHexDigits = "0123456789abcdef";
   out += "\\u{";
@@ -65,7 +58,7 @@ void AppendPrintable(std::string_view text, std::string& out) {
     const std::size_t length = CharLength(text, pos);
     const bool escaped_byte = length == 1;
     const char32_t code = escaped_byte ? 0 : CodePoint(text.substr(pos), length);
-    if (!escaped_byte && !IsMisleading(code)) {
+    if (!escaped_byte && !IsInvisible(code)) {
       pos += length;
       continue;
     }
@@ -79,6 +72,12 @@ void AppendPrintable(std::string_view text, std::string& out) {
     plain = pos;
   }
   out += text.substr(plain);
+}
+
+DecodedChar DecodeAt(std::string_view text, std::size_t pos) {
+  const std::size_t length = CharLength(text, pos);
+  if (length == 1 && static_cast<unsigned char>(text[pos]) >= 0x80) return {0xFFFD, 1};
+  return {CodePoint(text.substr(pos), length), length};
 }
 
 std::string_view TrimView(std::string_view text) {

@@ -41,13 +41,52 @@ namespace kwotomat {
 // Appends the byte written "\xHH", with two lower-case hex digits: 0x1B gives "\x1b".
 void AppendHexEscape(unsigned char byte, std::string& out);
 
+// True for the characters beyond ASCII that show nothing of their own, yet move the cursor,
+// end a line, join or split what is beside them or turn the text that follows around:
+// - the C1 controls, U+0080 to U+009F (a terminal may read U+009B as the start of a control
+//   sequence);
+// - the line and paragraph separators, U+2028 and U+2029;
+// - every format character (general category Cf): the soft hyphen U+00AD, the zero-width
+//   space, joiners and marks U+200B to U+200F, the bidirectional controls U+061C, U+202A to
+//   U+202E and U+2066 to U+2069, the word joiner and invisible operators U+2060 to U+206F,
+//   the byte-order mark U+FEFF, U+0600 to U+0605, U+06DD, U+070F, U+0890, U+0891, U+08E2,
+//   U+180E, U+FFF9 to U+FFFB, U+110BD, U+110CD, U+13430 to U+1343F, U+1BCA0 to U+1BCA3,
+//   U+1D173 to U+1D17A and the tags of U+E0000 to U+E007F;
+// - the other characters drawn as nothing: the combining grapheme joiner U+034F, the
+//   variation selectors (U+180B to U+180D, U+180F, U+FE00 to U+FE0F, U+E0100 to U+E01EF) and
+//   the Hangul fillers (U+115F, U+1160, U+3164, U+FFA0).
+[[nodiscard]] constexpr bool IsInvisible(char32_t code) {
+  if (code < 0x80) return false;
+  if (code <= 0x9F) return true;
+  if (code < 0x2000) {
+    return code == 0x00AD || code == 0x034F || (code >= 0x0600 && code <= 0x0605) ||
+           code == 0x061C || code == 0x06DD || code == 0x070F || code == 0x0890 || code == 0x0891 ||
+           code == 0x08E2 || code == 0x115F || code == 0x1160 || (code >= 0x180B && code <= 0x180F);
+  }
+  if (code < 0x3000) {
+    return (code >= 0x200B && code <= 0x200F) || (code >= 0x2028 && code <= 0x202E) ||
+           (code >= 0x2060 && code <= 0x206F);
+  }
+  return code == 0x3164 || (code >= 0xFE00 && code <= 0xFE0F) || code == 0xFEFF || code == 0xFFA0 ||
+         (code >= 0xFFF9 && code <= 0xFFFB) || code == 0x110BD || code == 0x110CD ||
+         (code >= 0x13430 && code <= 0x1343F) || (code >= 0x1BCA0 && code <= 0x1BCA3) ||
+         (code >= 0x1D173 && code <= 0x1D17A) || (code >= 0xE0000 && code <= 0xE007F) ||
+         (code >= 0xE0100 && code <= 0xE01EF);
+}
+
+// The code point of the well-formed UTF-8 sequence at `pos` of the text, and its length (1
+// to 4); a byte that begins none is a length of 1 and the code point U+FFFD.
+struct DecodedChar {
+  char32_t code = 0;
+  std::size_t length = 0;
+};
+[[nodiscard]] DecodedChar DecodeAt(std::string_view text, std::size_t pos);
+
 // The text as it may go into a message or a field that a person reads in a terminal: a
 // C0 control or DEL as "\xHH", and so every byte that starts no well-formed UTF-8
-// sequence; a C1 control (U+0080 to U+009F: a terminal may read U+009B as the start of a
-// control sequence), a line or paragraph separator (U+2028, U+2029) and a bidirectional
-// control (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069), which would reorder
-// or hide what follows, as "\u{…}", the code point in lower-case hex ("\u{9b}",
-// "\u{202e}"). Every other character, a backslash, a no-break space and Polish letters
+// sequence; an invisible character (IsInvisible), which would hide, reorder or split what
+// follows, as "\u{…}", the code point in lower-case hex ("\u{9b}", "\u{202e}",
+// "\u{200b}"). Every other character, a backslash, a no-break space and Polish letters
 // included, stays as it is, so the result is well-formed UTF-8 and the function leaves its
 // own result unchanged.
 [[nodiscard]] std::string Printable(std::string_view text);

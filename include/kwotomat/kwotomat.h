@@ -76,6 +76,7 @@ struct Parsed {
   // they read, else `reason` says in Polish why not, naming the first word that could not
   // be placed, and `offset` (its UTF-8 byte offset) and `word` (its number, from 1) point
   // at it; at the end of the text `offset` is the text's size. `error` is then kNotWords.
+  // A control or invisible character among the words counts as a word of its own.
   bool ok = false;
   Amount amount;
   Currency currency = Currency::kPln;
@@ -91,11 +92,16 @@ struct Parsed {
 // Reads a phrase in words back to its amount: everything Spell writes, in every currency,
 // format and letter case, with or without "- "; "tysiąc" as well as "jeden tysiąc"; any
 // letter case, Polish letters with or without their diacritics ("piecdziesiat"); any run
-// of blanks, line breaks, U+00A0 or U+202F between words; "i", "," or nothing before the
-// subunits; subunits in words or as "NN/100"; "zł", "gr" and the currency codes as
-// abbreviations. A zero amount has no sign, with or without "- ". Refuses a word in a
-// wrong form, numbers or scales out of order, a subunit word of another currency, and
-// anything after the amount.
+// of blanks between words and around them: spaces of every kind (U+0020, U+00A0, U+202F
+// and the other Unicode space separators), tabs and line breaks (LF, CR LF); "i", "," or
+// nothing before the subunits; subunits in words or as "NN/100"; "zł", "gr" and the
+// currency codes as abbreviations. A zero amount has no sign, with or without "- ".
+// Refuses a word in a wrong form, numbers or scales out of order, a subunit word of
+// another currency, anything after the amount, and, wherever it stands, any other control
+// (a NUL, a CR alone, ESC, DEL, the C1 controls) or invisible character (U+2028, U+2029,
+// the format characters such as U+200B, U+00AD, U+2060, U+FEFF and the bidirectional
+// controls, the variation selectors), which would show other words than are read: the
+// reason names it escaped ("\x00", "\u{200b}") and `offset` points at it.
 [[nodiscard]] KWOTOMAT_EXPORT Parsed Parse(std::string_view words,
                                            const ParseOptions& options = {});
 

@@ -49,9 +49,20 @@ constexpr std::array<std::pair<std::string_view, char>, 18> kPolish = {{
     {"Ż", 'z'},
 }};
 
-[[nodiscard]] bool IsWideBlankAt(std::string_view text, std::size_t pos) {
+// The spaces beyond ASCII (Zs), which end a word as a space does.
+constexpr std::array<std::string_view, 16> kWideSpaces = {
+    "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005",
+    "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u202F", "\u205F", "\u3000",
+};
+
+// Whether a space beyond ASCII or an invisible character starts at `pos`: either ends a word.
+[[nodiscard]] bool EndsWordAt(std::string_view text, std::size_t pos) {
   const std::string_view rest = text.substr(pos);
-  return rest.starts_with("\xC2\xA0") || rest.starts_with("\xE2\x80\xAF");
+  for (const std::string_view space : kWideSpaces) {
+    if (rest.starts_with(space)) return true;
+  }
+  const DecodedChar decoded = DecodeAt(text, pos);
+  return IsInvisible(decoded.code);
 }
 
 [[nodiscard]] Expected FoldOneByOne(std::string_view text, std::size_t pos) {
@@ -60,13 +71,13 @@ constexpr std::array<std::pair<std::string_view, char>, 18> kPolish = {{
   bool foldable = true;
   while (pos < text.size()) {
     const auto byte = static_cast<unsigned char>(text[pos]);
-    if (byte <= 32 || byte == ',') break;
+    if (byte <= 32 || byte == ',' || byte == 0x7F) break;
     if (byte < 0x80) {
       folded += AsciiLower(static_cast<char>(byte));
       ++pos;
       continue;
     }
-    if (IsWideBlankAt(text, pos)) break;
+    if (EndsWordAt(text, pos)) break;
     char fold = 0;
     std::size_t length = 1;
     if ((byte & 0xE0) == 0xC0 && pos + 1 < text.size() &&
@@ -151,8 +162,9 @@ const std::vector<Word> kWords = {
     {"a+b"},
 };
 
-// What may stand after a word: nothing, a blank up to 32, a comma, a no-break space, a
-// three-byte no-break space, and letters of no blank.
+// What may stand after a word: nothing, a blank or control up to 32, DEL, a comma, spaces
+// beyond ASCII of two and three bytes, invisible characters of two, three and four bytes,
+// and letters of no blank.
 const std::vector<std::string_view> kEnds = {
     "",
     " ",
@@ -168,6 +180,16 @@ const std::vector<std::string_view> kEnds = {
     "grosz",
     "\xC2\xA1",
     "\xE2\x80\xAE",
+    "\x7f",
+    "\r",
+    "\u2009",
+    "\u3000",
+    "\u1680",
+    "\u00AD",
+    "\u200B",
+    "\uFEFF",
+    "\U000E0041",
+    "\u0085",
 };
 
 class ScannerTest : public testing::TestWithParam<Word> {};
