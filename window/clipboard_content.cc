@@ -75,6 +75,12 @@ std::string_view ContentRead::Next() const {
   return {};
 }
 
+bool ContentRead::Enough(std::string_view bytes) const {
+  if (bytes.size() >= kReadLimitBytes) return true;
+  // A hint is judged whole: a line break in it ends nothing.
+  return WantsText() && FirstLine(bytes).size() < bytes.size();
+}
+
 void ContentRead::Give(std::string bytes, std::string_view type) {
   switch (step_) {
     case Step::kHint:

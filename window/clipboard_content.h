@@ -70,6 +70,10 @@ class ContentRead {
   // come in pieces.
   [[nodiscard]] bool WantsText() const { return step_ == Step::kText; }
 
+  // True when `bytes`, the beginning of what the owner gives for Next(), hold all that the
+  // read keeps of it: kReadLimitBytes, or for a text its whole first line (a CR or LF came,
+  // in UTF-8 and ISO 8859-1 alike). A transport may stop fetching there and Give `bytes`.
+  [[nodiscard]] bool Enough(std::string_view bytes) const;
   // The owner gave `bytes` for Next() (a text needs only its first kReadLimitBytes).
   // `type` names the format the bytes actually are in, where the owner said so and it
   // differs from the one asked ("STRING" for an answer in ISO 8859-1).
@@ -80,7 +84,8 @@ class ContentRead {
   // What the content offers, as given.
   [[nodiscard]] const std::vector<std::string>& formats() const { return formats_; }
   // The content's text as UTF-8: at most kReadLimitBytes of it, ending on a whole
-  // character; empty when the content has no text, is marked secret, or the read is not
+  // character (perhaps less past its first line, where the transport stopped at Enough);
+  // empty when the content has no text, is marked secret, or the read is not
   // done.
   [[nodiscard]] std::string Text() const;
 

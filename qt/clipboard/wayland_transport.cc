@@ -533,9 +533,11 @@ void WaylandTransport::Readable() {
   for (int i = 0; i < kReadsPerWake; ++i) {
     const ssize_t n = read(read_fd_, buffer.data(), buffer.size());
     if (n > 0) {
-      // The rest is drained, not kept: closing early would break the owner's write.
       const std::size_t room = kReadLimitBytes - std::min(kReadLimitBytes, received_.size());
       received_.append(buffer.data(), std::min(room, static_cast<std::size_t>(n)));
+      // The rest would change nothing, and an owner may write without end: our end is
+      // closed, and the owner's next write fails, as when any reader stops early.
+      if (read_->Enough(received_)) return Received();
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && errno == EAGAIN) {

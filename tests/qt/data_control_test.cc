@@ -9,6 +9,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -36,6 +37,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,15 +91,19 @@ int ShowWindow(int argc, char** argv) {
 // "asked" too, and answers once a line comes on standard input; "on-line" prints "armed" and
 // copies only when a line comes on standard input; "burst" copies "0" nineteen times first,
 // all twenty copies within about 50 ms; "primary" makes the mouse selection, not the
-// clipboard ("mute primary" never answers for it). Prints "ready" once the copy is made.
+// clipboard ("mute primary" never answers for it); "endless" writes the text over and over
+// for as long as the reader takes it, and prints "cut off" when the reader closes its end.
+// Prints "ready" once the copy is made.
 struct CopyState {
   std::string text;
   bool secret = false;
   bool mute = false;
   bool slow = false;
+  bool endless = false;
   bool cancelled = false;
   wl_proxy* current = nullptr;
   std::vector<int> held;
+  std::vector<std::thread> writers;
   std::vector<wl_proxy*> offers;
   const dc::Protocol* protocol = nullptr;
   uint32_t manager_name = 0;
@@ -118,13 +124,20 @@ void CopyGlobal(void* data, wl_registry* /*registry*/, uint32_t name, const char
 
 void CopyGlobalRemove(void* /*data*/, wl_registry* /*registry*/, uint32_t /*name*/) {}
 
-// Gives `bytes` to a reader, as far as it takes them, and ends the transfer.
-void WriteAndClose(int fd, const std::string& bytes) {
+// Gives `bytes` to a reader; false where it stopped taking them.
+bool WriteAll(int fd, const std::string& bytes) {
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
+  return true;
+}
+
+// Gives `bytes` to a reader, as far as it takes them, and ends the transfer.
+void WriteAndClose(int fd, const std::string& bytes) {
+  WriteAll(fd, bytes);
   close(fd);
 }
 
@@ -141,6 +154,16 @@ void CopySend(void* data, wl_proxy* source, const char* mime_type, int32_t fd) {
       std::getchar();
       WriteAndClose(fd, bytes);
     }).detach();
+    return;
+  } else if (state->endless && source == state->current) {
+    // The loop goes on serving the compositor meanwhile.
+    state->writers.emplace_back([fd, bytes] {
+      while (WriteAll(fd, bytes)) {
+      }
+      std::puts("cut off");
+      std::fflush(stdout);
+      close(fd);
+    });
     return;
   } else if (state->mute) {
     state->held.push_back(fd);
@@ -174,6 +197,9 @@ int ServeCopy(const char* text, const char* mode) {
   state.secret = std::strcmp(mode, "secret") == 0;
   state.mute = std::strstr(mode, "mute") != nullptr;
   state.slow = std::strstr(mode, "slow") != nullptr;
+  state.endless = std::strstr(mode, "endless") != nullptr;
+  // A reader that closes its end makes writes fail, rather than end this program.
+  if (state.endless) std::signal(SIGPIPE, SIG_IGN);
   // The mouse selection came with version 2 of wlr's protocol.
   const bool primary = std::strstr(mode, "primary") != nullptr;
   const uint32_t version = primary ? 2 : 1;
@@ -230,6 +256,7 @@ int ServeCopy(const char* text, const char* mode) {
   while (!state.cancelled && wl_display_dispatch(display) >= 0) {
   }
   for (int fd : state.held) close(fd);
+  for (std::thread& writer : state.writers) writer.join();
   for (wl_proxy* offer : state.offers) dc::Destroy(offer, dc::kOfferDestroy);
   dc::Destroy(source, dc::kSourceDestroy);
   dc::Destroy(device, dc::kDeviceDestroy);
@@ -627,6 +654,16 @@ bool ConnectedToCompositor(int fd) {
   return peer.sun_family == AF_UNIX && qgetenv("WAYLAND_DISPLAY") == peer.sun_path;
 }
 
+// The processor time this process has had so far, in milliseconds.
+double CpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+  };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // Standard error goes to a file for the lifetime of this object.
 class StderrCapture {
  public:
@@ -753,6 +790,54 @@ class SwayTest : public QObject {
     QCOMPARE(form_->Watcher().reads() - fetches, 1);
     // Reading only the beginning did not cut the owner off.
     QCOMPARE(copy->state(), QProcess::Running);
+  }
+
+  // An owner that writes without end: the read stops once it holds what the field keeps (the
+  // first line, or the cut where the line goes on), closes its end of the pipe and converts
+  // what it has, long before the read's time is up; the window spends next to nothing on it.
+  void endlessOwnerIsReadForWhatIsKept_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("one line without end")
+        << QStringLiteral("żadnej kwoty w tym wierszu, same słowa ")
+        << QStringLiteral("żadnej kwoty w tym wie") << QString();
+    QTest::newRow("an amount, then lines without end") << "1500\n"
+                                                       << "1500" << k1500;
+  }
+
+  void endlessOwnerIsReadForWhatIsKept() {
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    QFETCH(QString, words);
+    Start();
+    QTRY_VERIFY(form_->Watcher().reads() == 1 && !form_->Watcher().Pending());
+    const int fetches = form_->Watcher().reads();
+    const double cpu_before = CpuMs();
+    QElapsedTimer clock;
+    clock.start();
+    QProcess* owner = StartChild({"--copy", text, "endless"});
+    QTRY_VERIFY_WITH_TIMEOUT(owner->canReadLine(), 5000);
+    QCOMPARE(owner->readLine(), QByteArray("ready\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(form_->eWords->text(), field, 2 * kwotomat::kReadTimeoutMs);
+    QCOMPARE(form_->Watcher().abandoned(), 0);
+    QVERIFY(!form_->Watcher().Pending());
+    if (!words.isEmpty()) QTRY_VERIFY(results_.contains(words));
+    // The owner learns that its reader is gone.
+    QTRY_VERIFY_WITH_TIMEOUT(owner->canReadLine(), 5000);
+    QCOMPARE(owner->readLine(), QByteArray("cut off\n"));
+    // The span of a read given up, and a second more: a read that drained the owner would
+    // have spent all of it.
+    const qint64 span = kwotomat::kReadTimeoutMs + 1000;
+    QTest::qWait(static_cast<int>(std::max<qint64>(0, span - clock.elapsed())));
+    const double cpu = CpuMs() - cpu_before;
+    const qint64 elapsed = clock.elapsed();
+    const double share = 100.0 * cpu / static_cast<double>(elapsed);
+    qInfo("processor time with an endless owner: %.0f ms in %lld ms, %.1f %% of a core", cpu,
+          static_cast<long long>(elapsed), share);
+    QCOMPARE(form_->Watcher().reads() - fetches, 1);
+    // Generous, for a shared machine: a read that drains the owner takes a whole core.
+    QVERIFY2(share < 50.0, qPrintable(QString::number(share)));
   }
 
   void ownerThatNeverSendsIsAbandoned() {

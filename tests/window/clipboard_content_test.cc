@@ -166,6 +166,38 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"Latin-1 at the limit", As(kLimit - 1) + "\xe7\xe7", "STRING",
                 As(kLimit - 1) + "ç"}));
 
+// When a read has all it keeps of what the owner gives, so that it may stop fetching: the
+// first line of a text, or the cut; a hint only at the cut.
+struct EnoughCase {
+  const char* name;
+  std::vector<std::string> formats;
+  std::string bytes;
+  bool enough;
+};
+
+std::ostream& operator<<(std::ostream& out, const EnoughCase& c) { return out << c.name; }
+
+class ContentEnoughTest : public ::testing::TestWithParam<EnoughCase> {};
+
+TEST_P(ContentEnoughTest, StopsOnceNothingMoreIsKept) {
+  const EnoughCase& c = GetParam();
+  const ContentRead read(c.formats);
+  EXPECT_EQ(read.Enough(c.bytes), c.enough);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, ContentEnoughTest,
+    ::testing::Values(
+        EnoughCase{"nothing yet", {"UTF8_STRING"}, "", false},
+        EnoughCase{"a line not ended", {"UTF8_STRING"}, "12,50 zł", false},
+        EnoughCase{"one byte short of the cut", {"UTF8_STRING"}, As(kLimit - 1), false},
+        EnoughCase{"the cut", {"UTF8_STRING"}, As(kLimit), true},
+        EnoughCase{"LF ends the first line", {"UTF8_STRING"}, "12\n", true},
+        EnoughCase{"CR ends it too", {"text/plain"}, "12\r", true},
+        EnoughCase{"Latin-1 alike", {"STRING"}, "\xb1\n", true},
+        EnoughCase{"a hint goes on past a line break", {kHint, "text/plain"}, "secret\n", false},
+        EnoughCase{"a hint at the cut", {kHint, "text/plain"}, As(kLimit), true}));
+
 TEST(ContentRead, TypeNamedByTheOwnerDecides) {
   // An X11 owner asked for TEXT may answer in STRING.
   ContentRead read({"TEXT"});
