@@ -504,10 +504,18 @@ TEST(Win32Autostart, LoginStartRestoresTheOptionsTicked) {
   }
   EXPECT_NE(found.window, nullptr) << "the login start showed no window";
   if (found.window != nullptr) {
+    // The window is found as soon as it is made, and its options are restored after that:
+    // each box is given 5 s to come up ticked.
     for (const std::string& caption : captions) {
-      const HWND box = ChildWithText(found.window, caption);
+      HWND box = nullptr;
+      LRESULT check = BST_UNCHECKED;
+      for (int i = 0; i < 50 && check != BST_CHECKED; ++i) {
+        if (i > 0) ::Sleep(100);
+        box = ChildWithText(found.window, caption);
+        if (box != nullptr) check = ::SendMessageW(box, BM_GETCHECK, 0, 0);
+      }
       ASSERT_NE(box, nullptr) << caption;
-      EXPECT_EQ(::SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED) << caption;
+      EXPECT_EQ(check, BST_CHECKED) << caption;
     }
     ::PostMessageW(found.window, WM_CLOSE, 0, 0);
   }
