@@ -80,9 +80,9 @@ TEST(BlankLength, OfEachBlankAndOfNone) {
   EXPECT_EQ(BlankLengthAt("\xC2\xA1", 0), 0u);
   EXPECT_EQ(BlankLengthAt("\xE2\x80\xAE", 0), 0u);
   // The word form reads the same bytes as a scanner holds them, the first lowest.
-  EXPECT_EQ(WideBlankLength(std::uint64_t{0x41A0C2}), 2u);
-  EXPECT_EQ(WideBlankLength(std::uint64_t{0x41AF80E2}), 3u);
-  EXPECT_EQ(WideBlankLength(std::uint64_t{0x20}), 0u);
+  EXPECT_EQ(WideSpaceLength(std::uint64_t{0x41A0C2}), 2u);
+  EXPECT_EQ(WideSpaceLength(std::uint64_t{0x41AF80E2}), 3u);
+  EXPECT_EQ(WideSpaceLength(std::uint64_t{0x20}), 0u);
 }
 
 struct WordCharCase {

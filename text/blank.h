@@ -21,15 +21,6 @@ namespace kwotomat {
 inline constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
 inline constexpr std::string_view kNarrowNoBreakSpace = "\xE2\x80\xAF";
 
-// The length of the no-break space (U+00A0 or U+202F) that the bytes `at` begin with, read
-// as a little-endian word (the first byte lowest), else 0: a scanner that holds eight bytes
-// in a register tells it without going back to memory.
-[[nodiscard]] constexpr std::size_t WideBlankLength(std::uint64_t at) {
-  if ((at & 0xFFFF) == 0xA0C2) return kNoBreakSpace.size();
-  if ((at & 0xFFFFFF) == 0xAF80E2) return kNarrowNoBreakSpace.size();
-  return 0;
-}
-
 // The length of the no-break space that the text begins with, else 0.
 [[nodiscard]] constexpr std::size_t WideBlankLength(std::string_view text) {
   if (text.starts_with(kNoBreakSpace)) return kNoBreakSpace.size();
